@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and try it.
+# Idempotent; run as root (CI and the developer machines are root).
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
+  libcurl4-openssl-dev libssl-dev
+  nlohmann-json3-dev libyaml-cpp-dev libcli11-dev libcpp-httplib-dev
+  libgit2-dev libsecret-1-dev
+  libgtest-dev libgmock-dev
+  # a real Secret Service for the credential-store tests
+  gnome-keyring dbus dbus-x11
+  # private network namespaces for the fixed-port end-to-end tests
+  iproute2 util-linux
+  # benchmark scripts
+  hyperfine
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+echo "dependencies ready"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the project and runs the whole test suite: once normally, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a Secret
+# Service run inside a private D-Bus session with an unlocked keyring.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  dbus-run-session -- sh -c '
+    echo ci-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+    exec ctest --test-dir "$0" --output-on-failure -j 2' "$dir"
+}
+
+run_suite build
+if [[ "${VORLA_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_suite build-asan -DVORLA_SANITIZE=ON
+fi

@@ -1,0 +1,50 @@
+#include "console/io.h"
+
+#include <iostream>
+
+#include "platform/terminal.h"
+
+namespace vorla::io {
+namespace {
+
+std::ostream* g_out = &std::cout;
+std::ostream* g_err = &std::cerr;
+KeySource* g_keys = nullptr;
+int g_outputTerminal = -1;  // -1: ask the platform
+
+}  // namespace
+
+std::ostream& out() { return *g_out; }
+std::ostream& err() { return *g_err; }
+
+KeySource& keys() {
+  if (!g_keys) g_keys = &platform::standardInput();
+  return *g_keys;
+}
+
+bool outputIsTerminal() {
+  if (g_outputTerminal < 0) g_outputTerminal = platform::stdoutIsTerminal() ? 1 : 0;
+  return g_outputTerminal == 1;
+}
+
+Redirect::Redirect(std::ostream& o, std::ostream& e, std::unique_ptr<KeySource> k,
+                   bool outputTerminal)
+    : savedOut_(g_out),
+      savedErr_(g_err),
+      keys_(std::move(k)),
+      savedKeys_(g_keys),
+      savedTerminal_(g_outputTerminal) {
+  g_out = &o;
+  g_err = &e;
+  g_keys = keys_.get();
+  g_outputTerminal = outputTerminal ? 1 : 0;
+}
+
+Redirect::~Redirect() {
+  g_out = savedOut_;
+  g_err = savedErr_;
+  g_keys = savedKeys_;
+  g_outputTerminal = savedTerminal_;
+}
+
+}  // namespace vorla::io

@@ -1,0 +1,59 @@
+#pragma once
+// The console seam: every line the program prints goes to io::out() (standard
+// output) or io::err() (the log on standard error), and every key it reads
+// comes from io::keys(). main() uses the real streams; tests swap in buffers
+// and scripted key bytes with io::Redirect.
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace vorla::io {
+
+// A source of key bytes: the terminal in raw mode, a pipe, or a test script.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Next byte of input, or -1 when the input has ended or failed.
+  virtual int readByte() = 0;
+  // Whether the bytes come from an interactive terminal (raw mode applies).
+  virtual bool isTerminal() const = 0;
+};
+
+std::ostream& out();
+std::ostream& err();
+KeySource& keys();
+// Whether standard output is an interactive terminal (the spinner animates only then).
+bool outputIsTerminal();
+
+// Replaces the streams and the key source for the lifetime of the object.
+class Redirect {
+ public:
+  Redirect(std::ostream& out, std::ostream& err, std::unique_ptr<KeySource> keys,
+           bool outputIsTerminal = false);
+  ~Redirect();
+  Redirect(const Redirect&) = delete;
+  Redirect& operator=(const Redirect&) = delete;
+
+ private:
+  std::ostream* savedOut_;
+  std::ostream* savedErr_;
+  std::unique_ptr<KeySource> keys_;
+  KeySource* savedKeys_;
+  int savedTerminal_;
+};
+
+// Key bytes from a fixed script; -1 once the script is used up.
+class ScriptedKeys : public KeySource {
+ public:
+  explicit ScriptedKeys(std::string bytes) : bytes_(std::move(bytes)) {}
+  int readByte() override {
+    return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1;
+  }
+  bool isTerminal() const override { return false; }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
+}  // namespace vorla::io

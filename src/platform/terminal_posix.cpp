@@ -1,0 +1,69 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "console/process_exit.h"
+#include "platform/terminal.h"
+
+namespace vorla::platform {
+namespace {
+
+class StdinKeys : public io::KeySource {
+ public:
+  int readByte() override {
+    unsigned char c;
+    for (;;) {
+      ssize_t n = ::read(STDIN_FILENO, &c, 1);
+      if (n == 1) return c;
+      if (n < 0 && errno == EINTR) continue;
+      return -1;
+    }
+  }
+  bool isTerminal() const override { return ::isatty(STDIN_FILENO) == 1; }
+};
+
+std::mutex g_rawMutex;
+bool g_rawActive = false;
+termios g_saved{};
+
+void restoreTerminal() {
+  std::lock_guard lock(g_rawMutex);
+  if (!g_rawActive) return;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+  g_rawActive = false;
+}
+
+}  // namespace
+
+io::KeySource& standardInput() {
+  static StdinKeys keys;
+  return keys;
+}
+
+bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+RawModeGuard::RawModeGuard() {
+  if (::isatty(STDIN_FILENO) != 1) return;
+  std::lock_guard lock(g_rawMutex);
+  if (g_rawActive) return;  // an outer guard owns the terminal
+  if (::tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
+  termios raw = g_saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return;
+  g_rawActive = true;
+  active_ = true;
+  hookId_ = registerExitHook(restoreTerminal);
+}
+
+RawModeGuard::~RawModeGuard() {
+  if (!active_) return;
+  unregisterExitHook(hookId_);
+  restoreTerminal();
+}
+
+}  // namespace vorla::platform
