@@ -1,0 +1,28 @@
+#include "session/settings.h"
+
+#include <cstdlib>
+
+namespace vorla::settings {
+namespace {
+
+std::string fromEnv(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? std::string(v) : std::string(fallback);
+}
+
+}  // namespace
+
+std::string defaultApiHost() { return fromEnv("VORLA_API_HOST", "https://api.quarnel.cloud"); }
+std::string identityProviderUrl() { return fromEnv("VORLA_IDP_URL", "https://auth.quarnel.cloud"); }
+std::string identityProviderClientSecret() { return fromEnv("VORLA_IDP_CLIENT_SECRET", ""); }
+std::string tokenServiceUrl() { return fromEnv("VORLA_STS_URL", "https://sts.googleapis.com"); }
+std::string telegramApiUrl() { return fromEnv("VORLA_TELEGRAM_API", "https://api.telegram.org"); }
+std::string toolDownloadUrl() {
+  return fromEnv("VORLA_TOOL_DOWNLOAD_URL", "https://downloads.quarnel.cloud/tools");
+}
+std::string onboardingGuideUrl() {
+  return fromEnv("VORLA_ONBOARDING_URL", "https://docs.quarnel.cloud/onboarding");
+}
+std::string caBundle() { return fromEnv("VORLA_CA_BUNDLE", ""); }
+
+}  // namespace vorla::settings

@@ -1,0 +1,27 @@
+#pragma once
+// Settings of the program: values the platform fixes per installation. Each has
+// an environment variable that overrides it (and so can be set in ~/.vorlasdk/.env);
+// a public value is compiled in as the default, a secret never is.
+#include <string>
+
+namespace vorla::settings {
+
+// VORLA_API_HOST: the platform's public REST API host, with "https://".
+std::string defaultApiHost();
+// VORLA_IDP_URL: base address of the identity provider.
+std::string identityProviderUrl();
+// VORLA_IDP_CLIENT_SECRET: the identity provider client's secret (no default).
+std::string identityProviderClientSecret();
+// VORLA_STS_URL: the security token service's base address.
+std::string tokenServiceUrl();
+// VORLA_TELEGRAM_API: base address of the Telegram Bot API.
+std::string telegramApiUrl();
+// VORLA_TOOL_DOWNLOAD_URL: where the development-container tool is downloaded from.
+std::string toolDownloadUrl();
+// VORLA_ONBOARDING_URL: the platform's onboarding guide.
+std::string onboardingGuideUrl();
+// VORLA_CA_BUNDLE: a PEM file of extra trusted CAs for every HTTPS call; empty
+// means the system's trust store.
+std::string caBundle();
+
+}  // namespace vorla::settings
