@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite: once normally, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a Secret
-# Service run inside a private D-Bus session with an unlocked keyring.
+# Service run inside a private D-Bus session with a fresh, unlocked keyring
+# (its own data directory, so no earlier keyring with another password is found);
+# the bus listens on a socket file, reachable from the tests' network namespaces.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -10,9 +12,13 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  dbus-run-session -- sh -c '
+  local keyring_home rc=0
+  keyring_home=$(mktemp -d)
+  XDG_DATA_HOME="$keyring_home" dbus-run-session --config-file=tests/support/dbus-session.conf -- sh -c '
     echo ci-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-    exec ctest --test-dir "$0" --output-on-failure -j 2' "$dir"
+    exec ctest --test-dir "$0" --output-on-failure -j 2' "$dir" || rc=$?
+  rm -rf "$keyring_home"
+  return $rc
 }
 
 run_suite build

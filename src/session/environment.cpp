@@ -1,0 +1,85 @@
+#include "session/environment.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "console/io.h"
+#include "console/process_exit.h"
+#include "platform/home_dir.h"
+#include "session/settings.h"
+#include "util/dotenv.h"
+
+namespace vorla {
+namespace {
+
+constexpr const char* kHostWarning = "Check your .env file Host has to start with  https://";
+
+void printFramed(const char* line) { io::out() << "\n" << line << "\n\n\n"; }
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string devopsPort(const std::string& env) {
+  if (env == "dev") return "30002";
+  if (env == "qa") return "52051";
+  if (env == "int") return "51051";
+  return "50051";
+}
+
+}  // namespace
+
+std::string envValue(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string programHomeDir() {
+  return (std::filesystem::path(platform::UserHomeDir()) / ".vorlasdk").string();
+}
+
+void GetEnviroFile() {
+  util::loadDotenv((std::filesystem::path(programHomeDir()) / ".env").string());
+}
+
+std::string getApiHost() {
+  std::string host = envValue("Host");
+  if (host.empty()) return settings::defaultApiHost();
+  if (!startsWith(host, "http")) printFramed(kHostWarning);
+  if (envValue("Env").empty()) {
+    printFramed("Check your .env file Env is missing");
+    exitProcess(0);
+  }
+  return host;
+}
+
+std::string getUrlDial(bool canary) {
+  std::string host = envValue("Host");
+  std::string env = envValue("Env");
+  if (env != "dev") {
+    if (host.empty()) host = settings::defaultApiHost();
+    if (!startsWith(host, "https://")) {
+      printFramed(kHostWarning);
+      exitProcess(0);
+    }
+    host = host.substr(8);
+  }
+  if (host.empty()) return "";
+  std::string port = devopsPort(env);
+  if (canary) port = getCanaryPort(port);
+  return host + ":" + port;
+}
+
+std::string getCanaryPort(const std::string& port) {
+  long long n = 0;
+  try {
+    size_t used = 0;
+    n = std::stoll(port, &used);
+    if (used != port.size()) n = 0;
+  } catch (const std::exception&) {
+    n = 0;
+  }
+  return std::to_string(n + 1);
+}
+
+}  // namespace vorla

@@ -1,0 +1,21 @@
+#pragma once
+// Remembered credentials per secret name: the OS credential store first, then
+// the legacy secret file ~/.vorlasdk/<secret>, which is read but never written.
+#include <string>
+
+namespace vorla {
+
+struct SecretDir {
+  std::string path;      // the secret file
+  std::string login;     // empty when nothing is remembered
+  std::string password;  // empty when nothing is remembered
+};
+
+// The secret name for the `secret` option: the option, or "secret" when empty.
+std::string secretName(const std::string& secretOption);
+
+// Makes sure the program home directory and the (empty, owner-only) secret file
+// exist, then returns the remembered credentials for the secret name.
+SecretDir checkSecretDir(const std::string& Secret);
+
+}  // namespace vorla

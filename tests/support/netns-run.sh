@@ -1,0 +1,11 @@
+#!/bin/sh
+# Runs a test program in a private network namespace with only loopback up, so
+# tests can listen on the program's fixed devops ports (30002/30003) without
+# colliding when ctest runs them in parallel. The inner user namespace maps the
+# caller's uid back, so D-Bus (path socket) still sees the same user.
+# Falls back to running the program directly where namespaces are not allowed.
+if unshare -rn true 2>/dev/null; then
+  exec unshare -rn sh -c 'ip link set lo up && exec unshare --map-user="${0%:*}" --map-group="${0#*:}" "$@"' \
+    "$(id -u):$(id -g)" "$@"
+fi
+exec "$@"
