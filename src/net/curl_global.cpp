@@ -3,16 +3,14 @@
 #include <curl/curl.h>
 
 #include <mutex>
-#include <stdexcept>
 
 namespace vorla::net {
 
-void ensureCurlInitialised() {
+bool ensureCurlInitialised() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw std::runtime_error("the HTTP transport could not be initialised");
-  });
+  static bool ready = false;
+  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ready;
 }
 
 }  // namespace vorla::net

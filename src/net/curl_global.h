@@ -3,6 +3,7 @@
 
 namespace vorla::net {
 
-void ensureCurlInitialised();
+// False when the transport could not be set up.
+bool ensureCurlInitialised();
 
 }  // namespace vorla::net

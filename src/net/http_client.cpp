@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -28,35 +27,35 @@ size_t collectBody(char* data, size_t size, size_t count, void* target) {
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+bool append(HeaderList& list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  if (!grown) return false;
+  (void)list.release();  // grown now owns the old nodes
+  list.reset(grown);
+  return true;
+}
+
 // Header lines; a name or value with a line break would smuggle in headers of
 // its own, so such a request is refused.
 Result<HeaderList> headerLines(const Fields& headers) {
+  using R = Result<HeaderList>;
   HeaderList list;
+  bool typed = false;
   for (const auto& [name, value] : headers) {
     const std::string canonical = canonicalHeaderName(name);
-    if (canonical.empty() || hasLineBreak(canonical) || hasLineBreak(value) ||
-        canonical.find(':') != std::string::npos)
-      return Result<HeaderList>::failure("invalid header " + canonical);
+    if (canonical.empty() || canonical.find_first_of(":\r\n ") != std::string::npos ||
+        hasLineBreak(value))
+      return R::failure("invalid header " + canonical);
+    typed = typed || canonical == "Content-Type";
     // "Name;" is libcurl's way to send a header with an empty value.
-    const std::string line = value.empty() ? canonical + ";" : canonical + ": " + value;
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
-    if (!grown) return Result<HeaderList>::failure("out of memory");
-    list.release();
-    list.reset(grown);
+    if (!append(list, value.empty() ? canonical + ";" : canonical + ": " + value))
+      return R::failure("out of memory");
   }
   // libcurl's own additions are switched off: it would hold back large bodies
-  // waiting for "100 Continue" and label every body as a form.
-  const bool typed = std::any_of(headers.begin(), headers.end(), [](const auto& field) {
-    return canonicalHeaderName(field.first) == "Content-Type";
-  });
-  for (const char* line : {"Expect:", typed ? nullptr : "Content-Type:"}) {
-    if (!line) continue;
-    curl_slist* grown = curl_slist_append(list.get(), line);
-    if (!grown) return Result<HeaderList>::failure("out of memory");
-    list.release();
-    list.reset(grown);
-  }
-  return Result<HeaderList>::success(std::move(list));
+  // waiting for "100 Continue" and label every untyped body as a form.
+  if (!append(list, "Expect:") || (!typed && !append(list, "Content-Type:")))
+    return R::failure("out of memory");
+  return R::success(std::move(list));
 }
 
 // The transport's own words only: libcurl's detail messages name at most the
@@ -103,8 +102,7 @@ std::string canonicalHeaderName(const std::string& name) {
 
 Result<HttpResponse> send(const HttpRequest& request) {
   using R = Result<HttpResponse>;
-  ensureCurlInitialised();
-  Easy easy(curl_easy_init());
+  Easy easy(ensureCurlInitialised() ? curl_easy_init() : nullptr);
   if (!easy) return R::failure("the HTTP transport could not be started");
   CURL* h = easy.get();
 

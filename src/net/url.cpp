@@ -20,9 +20,8 @@ struct TextDeleter {
 
 Result<std::string> urlWithQuery(const std::string& base, const Fields& query) {
   using R = Result<std::string>;
-  ensureCurlInitialised();
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  if (!url) return R::failure("out of memory");
+  std::unique_ptr<CURLU, UrlDeleter> url(ensureCurlInitialised() ? curl_url() : nullptr);
+  if (!url) return R::failure("the URL library could not be started");
   if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK)
     return R::failure("invalid URL");
   for (const auto& [key, value] : query) {
@@ -40,7 +39,7 @@ Result<std::string> urlWithQuery(const std::string& base, const Fields& query) {
 }
 
 std::string percentEncode(const std::string& value) {
-  ensureCurlInitialised();
+  if (!ensureCurlInitialised()) return std::string();
   std::unique_ptr<char, TextDeleter> encoded(
       curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size())));
   return encoded ? std::string(encoded.get()) : std::string();
