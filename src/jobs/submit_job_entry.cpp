@@ -4,12 +4,8 @@
 #include <string>
 
 #include "jobs/submit_job.h"
-
-namespace vorla {
-// Provided by the session layer (session/endpoints.h, session/flag_map.h).
-std::string getApiHost();
-bool canaryFlag();
-}  // namespace vorla
+#include "session/environment.h"
+#include "session/flag_map.h"
 
 namespace vorla::jobs {
 
