@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "choosers/env_status.h"
+#include "jobs/promote.h"
 #include "session/login_res.h"
 
 namespace vorla {
@@ -18,8 +20,6 @@ void DeploymentLog(LoginRes loginres);
 void MergeToMaster(LoginRes loginres);
 void MetadataRegen(LoginRes loginres, bool verbose);
 void VirtualServiceRegen(LoginRes loginres, bool verbose);
-void Envstatus(LoginRes loginres);
-void Promote(LoginRes loginres, bool verbose, bool hotfix);
 void Migrate(LoginRes loginres, bool verbose, bool hotfix);
 void PromoteApp(LoginRes loginres, bool verbose, bool hotfix);
 void SprintOps(LoginRes loginres, bool verbose);

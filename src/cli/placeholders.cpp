@@ -19,8 +19,6 @@ void DeploymentLog(LoginRes) {}
 void MergeToMaster(LoginRes) {}
 void MetadataRegen(LoginRes, bool) {}
 void VirtualServiceRegen(LoginRes, bool) {}
-void Envstatus(LoginRes) {}
-void Promote(LoginRes, bool, bool) {}
 void Migrate(LoginRes, bool, bool) {}
 void PromoteApp(LoginRes, bool, bool) {}
 void SprintOps(LoginRes, bool) {}

@@ -18,8 +18,12 @@ class TerminalCanvas {
  public:
   void draw(const std::vector<std::string>& lines) {
     clear();
-    for (const auto& line : lines) io::out() << line << "\n";
-    drawn_ = lines.size();
+    // A details value may hold line feeds: every one is a drawn line too.
+    drawn_ = 0;
+    for (const auto& line : lines) {
+      io::out() << line << "\n";
+      drawn_ += 1 + static_cast<size_t>(std::count(line.begin(), line.end(), '\n'));
+    }
     io::out() << std::flush;
   }
   void clear() {

@@ -23,13 +23,14 @@ namespace vorla::console {
 struct DetailField {
   std::string caption;
   std::string value;
+  std::string separator = "\t";  // between caption and value ("\n" puts the value below)
 };
 
 struct SelectRow {
   std::string shown;        // the field shown in cyan
   std::string searchKey;    // what search matches (may differ from shown)
   std::string chosenValue;  // value printed in green on the chosen line
-  std::vector<DetailField> details;  // details pane lines (faint caption, tab, yellow value)
+  std::vector<DetailField> details;  // details pane lines (faint caption, separator, yellow value)
 };
 
 struct SelectList {

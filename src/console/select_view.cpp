@@ -73,7 +73,7 @@ std::vector<std::string> SelectView::render() const {
   if (!list_.detailsTitle.empty() && !visible_.empty()) {
     lines.push_back("--------- " + list_.detailsTitle + " ----------");
     for (const auto& field : list_.rows[activeRow()].details)
-      lines.push_back(std::string(ansi::kFaint) + field.caption + ansi::kReset + "\t" +
+      lines.push_back(std::string(ansi::kFaint) + field.caption + ansi::kReset + field.separator +
                       ansi::kYellow + field.value + ansi::kReset);
   }
   return lines;

@@ -1,0 +1,179 @@
+#include "jobs/promote.h"
+
+#include <algorithm>
+#include <optional>
+#include <variant>
+
+#include "choosers/cluster_environ.h"
+#include "choosers/docker_tag.h"
+#include "choosers/env_status.h"
+#include "choosers/lookup_failure.h"
+#include "choosers/micro_chooser.h"
+#include "console/confirm.h"
+#include "console/io.h"
+#include "jobs/job_questions.h"
+#include "jobs/pipeline_args.h"
+#include "jobs/preparation.h"
+#include "jobs/promote_version.h"
+#include "jobs/submit_job.h"
+#include "session/environment.h"
+#include "session/flag_map.h"
+
+namespace vorla::jobs {
+namespace {
+
+std::string lowerAscii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  return s;
+}
+
+// The boolean the flag map holds under "Canary", if it holds one.
+std::optional<bool> canaryEntry() {
+  const FlagMap* flags = flagMap();
+  if (!flags) return std::nullopt;
+  const auto it = flags->find("Canary");
+  if (it == flags->end()) return std::nullopt;
+  if (const bool* value = std::get_if<bool>(&it->second)) return *value;
+  return std::nullopt;
+}
+
+// What the questions of a promote decided.
+struct PromotePlan {
+  Cluster cluster;
+  EnviroStruc env;
+  Istanza micro;
+  std::string sprintBranch;
+  std::vector<Docker> containers;
+  std::string pipeCode;
+  std::string version;
+  bool publishAndDeploy = false;
+  bool migrateInt = false;
+};
+
+PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s) {
+  PipelineArgs job;
+  job.Istanza = instanceName(plan.cluster, plan.env, s.Team, plan.micro);
+  job.Namespace = lowerAscii(plan.env.CodiceEnv + "-" + s.Team);
+  job.PipeCode = plan.pipeCode;
+  job.Cluster = plan.cluster.Nome;
+  job.ClusterSource = s.Stage;
+  job.Microservice = plan.micro.Microserv;
+  job.Enviro = plan.env.CodiceEnv;
+  job.DevopsEnviro = devopsEnviro(envValue("Env"));
+  job.CanaryProduction = canaryProduction(canaryEntry());
+  job.User = CleanLogin(s.Login);
+  job.SprintBranch = plan.sprintBranch;
+  job.Team = s.Team;
+  job.Versione = plan.version;
+  job.Email = s.Email;
+  job.Docker = plan.containers;
+  job.Tenant = choosers::firstTenant(s);
+  job.TelegramKey = s.TelegramKey;
+  job.TelegramID = s.TelegramID;
+  job.CoreApiVersion = s.CoreApiVersion;
+  job.CoreApiPort = s.CoreApiPort;
+  job.CoreAccessToken = s.CoreAccessToken;
+  job.AtlassianHost = s.AtlassianHost;
+  job.AtlassianUser = s.AtlassianUser;
+  job.AtlassianToken = s.AtlassianToken;
+  job.ApiHostGit = s.ApiHostGit;
+  job.UrlGit = s.UrlGit;
+  job.UserGit = s.UserGit;
+  job.TokenGit = s.TokenGit;
+  job.TypeGit = s.TypeGit;
+  job.WorkspaceGit = s.WorkspaceGit;
+  job.ProjectGit = s.ProjectGit;
+  job.CoreGkeProject = s.CoreGkeProject;
+  job.CoreGkeUrl = s.CoreGkeUrl;
+  job.CoreApiDominio = s.CoreApiDominio;
+  job.DoPublishAndDeploy = plan.publishAndDeploy;
+  job.Dominio = plan.cluster.Dominio;
+  job.MigrateInt = plan.migrateInt;
+  return job;
+}
+
+std::string buildAndDeployLine(const Istanza& micro) {
+  return "You are going to build and deploy " + micro.Microserv + " on cluster " + micro.Cluster;
+}
+
+// Further clusters of an int build: listed, and the job migrates to them.
+bool announceFurtherClusters(const Istanza& micro) {
+  if (micro.Clus.empty()) return false;
+  std::ostream& out = io::out();
+  out << "\n" << buildAndDeployLine(micro) << "\n"
+      << "Below the list of the clusters where i will eventually migrate the same build automatically\n";
+  for (const auto& name : micro.Clus) out << " * " << name << "\n";
+  out << "\n";
+  return true;
+}
+
+}  // namespace
+
+std::string versionInstance(const Cluster& cluster, const EnviroStruc& env, const std::string& team,
+                            const Istanza& micro) {
+  return cluster.Nome + "-" + env.CodiceEnv + "-" + lowerAscii(team) + "-" + micro.Nome;
+}
+
+std::string fixedPipelineCode(const std::string& codiceEnv) {
+  if (codiceEnv == "qa") return "DEP";
+  if (codiceEnv == "int") return "BDEP";
+  return "";
+}
+
+std::string masterBuildWarning() {
+  return "\n   !!! Warning " + std::string(40, '*') + "\n\n" +
+         "   YOU WILL SEE THE PROMOTED TO MASTER BUILD ONLY\n\n   " + std::string(48, '*') +
+         " !!!\n\n";
+}
+
+}  // namespace vorla::jobs
+
+namespace vorla {
+
+void Promote(LoginRes loginres, bool /*verbose*/, bool hotfix) {
+  using namespace jobs;
+  PromotePlan plan;
+  // The cluster, with a warning where only master builds can be seen.
+  plan.cluster = choosers::ChooseCluster(loginres.Token);
+  if (plan.cluster.Profile == 2) io::out() << masterBuildWarning();
+  // The stage and the domain the microservice gets there.
+  plan.env = choosers::chooseEnviron(loginres, plan.cluster.Nome, false);
+  plan.cluster.Dominio = jobDomain(plan.cluster, plan.env);
+  // A hotfix always builds.
+  if (hotfix) plan.env.SwBuild = "1";
+  const bool building = plan.env.SwBuild == "1";
+  // The microservice, and the team and sprint branch of its group.
+  plan.micro = choosers::chooseMicro(loginres.Token, plan.cluster, "deploy", false);
+  plan.sprintBranch = teamAndSprintBranch(loginres, plan.micro);
+  // Someone is working in the stage: go on only when the user insists.
+  if (choosers::getEnvStatus(loginres, plan.cluster.Nome, plan.micro.Microserv, plan.env.CodiceEnv) == "1")
+    console::confirmOrBye("This environment is LOCKED, do you want to proceed anyway");
+  // The containers to build.
+  if (building) plan.containers = chooseContainers(loginres, plan.micro.Microserv, true);
+  // The pipeline.
+  const std::string& stage = plan.env.CodiceEnv;
+  plan.pipeCode = (stage == "uat" || stage == "prod") ? GetPipelinesList(loginres, plan.env)
+                                                      : fixedPipelineCode(stage);
+  // A hotfix builds from the branch of a tag; a promotion names the build to move.
+  if (building && hotfix) {
+    plan.sprintBranch =
+        choosers::chooseMsHotFixBranchTag(loginres, plan.containers.front().Nome).branch;
+  } else if (!building) {
+    plan.version = ChoosePromoteVersion(
+        loginres, versionInstance(plan.cluster, plan.env, loginres.Team, plan.micro), stage,
+        plan.cluster.Nome);
+  }
+  // An int build: where it goes, and whether the design is published.
+  if (stage == "int") {
+    plan.migrateInt = announceFurtherClusters(plan.micro);
+    io::out() << "\n" << buildAndDeployLine(plan.micro) << "\n";
+    plan.publishAndDeploy = console::askConfirm("Do you need to publish the design?");
+  }
+  console::confirmOrBye("Are you sure to proceed");
+  submitJob(toJson(promoteJob(plan, loginres)), loginres,
+            promoteNotice(plan.pipeCode, plan.micro.Microserv, containersText(plan.containers),
+                          loginres.Email));
+}
+
+}  // namespace vorla

@@ -1,0 +1,135 @@
+#include "jobs/promote_version.h"
+
+#include <nlohmann/json.hpp>
+
+#include "choosers/lookup_failure.h"
+#include "console/io.h"
+#include "console/process_exit.h"
+#include "net/http_client.h"
+#include "session/environment.h"
+
+namespace vorla::jobs {
+namespace {
+
+// The text member key of obj, "" when missing or not a text.
+std::string textMember(const nlohmann::json& obj, const char* key) {
+  const auto it = obj.find(key);
+  return it != obj.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// The objects of a JSON array text; throws the parser's error when it is no JSON.
+std::vector<nlohmann::json> arrayObjects(const std::string& text) {
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  std::vector<nlohmann::json> objects;
+  if (doc.is_array())
+    for (const auto& item : doc)
+      if (item.is_object()) objects.push_back(item);
+  return objects;
+}
+
+[[noreturn]] void endWithoutVersions(const std::string& enviro) {
+  const bool fromMaster = enviro == "prod" || enviro == "uat";
+  io::out() << "\n"
+            << (fromMaster ? "There are no Versions in QA merged in Master" : "There are no Versions")
+            << "\n\nBye\n\n";
+  exitProcess(0);
+}
+
+}  // namespace
+
+std::string versionListBody(const std::string& cluster, const std::string& clusterOwner,
+                            const std::string& enviro, const std::string& istanza,
+                            const std::string& tenant) {
+  nlohmann::ordered_json body;
+  body["Cluster"] = cluster;
+  body["ClusterOwner"] = clusterOwner;
+  body["Enviro"] = enviro;
+  body["Istanza"] = istanza;
+  body["Tenant"] = tenant;
+  return body.dump();
+}
+
+std::vector<VersionsStruct> parseVersions(const std::string& body) {
+  std::vector<VersionsStruct> rows;
+  try {
+    for (const auto& o : arrayObjects(body))
+      rows.push_back({textMember(o, "version"), textMember(o, "attivo"), textMember(o, "tipo"),
+                      textMember(o, "team"), textMember(o, "tag"), textMember(o, "branch"),
+                      textMember(o, "releaseNote"), textMember(o, "buildDetail"),
+                      textMember(o, "merged"), textMember(o, "customSetting"),
+                      textMember(o, "enviro")});
+  } catch (const nlohmann::json::exception&) {
+    // A reply that is no JSON leaves the list empty.
+  }
+  return rows;
+}
+
+std::string buildDetail(const std::string& buildDetailJson) {
+  if (buildDetailJson.empty()) return "";
+  std::vector<nlohmann::json> containers;
+  try {
+    containers = arrayObjects(buildDetailJson);
+  } catch (const nlohmann::json::exception& e) {
+    io::out() << e.what() << "\n";
+  }
+  std::string detail;
+  for (const auto& c : containers) {
+    const dtl d{textMember(c, "docker"),    textMember(c, "versione"),    textMember(c, "merged"),
+                textMember(c, "tag"),       textMember(c, "masterDev"),   textMember(c, "releaseNote"),
+                textMember(c, "sprintBranch")};
+    detail += "\nDocker: " + d.Docker + "\nMasterDev: " + d.MasterDev +
+              "\nReleaseNote: " + d.ReleaseNote + "\n";
+  }
+  return detail;
+}
+
+VersionModel toVersionModel(const VersionsStruct& row) {
+  return VersionModel{row.Tipo,   row.Version, row.Attivo, buildDetail(row.BuildDetail),
+                      row.Enviro, row.Merged,  row.Tag,    row.Branch};
+}
+
+console::SelectList versionSelectList(const std::vector<VersionModel>& versions) {
+  const std::string fourBlanks = "    ";
+  console::SelectList list;
+  list.label = "Select Microservice (POD) Version";
+  list.chosenCaption = "Version:";
+  list.detailsTitle = "Deploy Detail";
+  for (const auto& v : versions)
+    list.rows.push_back({v.Version, v.Version, v.Version,
+                         {{"Version:", v.Version},
+                          {"Environment:", v.Enviro},
+                          {"Type:", v.Tipo},
+                          {"Working:", v.Attivo},
+                          {"Tag:", v.Tag, fourBlanks},
+                          {"Merged:", v.Merged, fourBlanks},
+                          {"Tag:", v.Branch, fourBlanks},
+                          {"Detail:", v.Detail}}});
+  return list;
+}
+
+std::string ChoosePromoteVersion(const LoginRes& session, const std::string& istanza,
+                                 const std::string& enviro, const std::string& cluster) {
+  net::HttpRequest request;
+  request.method = "POST";
+  request.url = getApiHost() + "/api/v4/devops/promoteVersionList";
+  request.headers = {{"Content-Type", "application/json"},
+                     {"Accept", "application/json"},
+                     {"Authorization", "Bearer " + session.Token}};
+  request.body = versionListBody(cluster, session.Stage, enviro, istanza,
+                                 choosers::firstTenant(session));
+  const auto reply = net::send(request);
+  if (!reply.ok()) {
+    io::out() << reply.error() << "\n";
+    exitProcess(0);
+  }
+  if (reply.value().status != 200) {
+    io::out() << "Error " << reply.value().status << "\n" << reply.value().body << "\n";
+    exitProcess(0);
+  }
+  std::vector<VersionModel> versions;
+  for (const auto& row : parseVersions(reply.value().body)) versions.push_back(toVersionModel(row));
+  if (versions.empty()) endWithoutVersions(enviro);
+  return versions[console::selectFromList(versionSelectList(versions))].Version;
+}
+
+}  // namespace vorla::jobs
