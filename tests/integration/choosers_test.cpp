@@ -1,0 +1,259 @@
+// The shared choosers against the fake devops server: what each one sends and
+// returns, how a failed call and a missing answer end, and the search rule.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "choosers/cluster_environ.h"
+#include "choosers/docker_tag.h"
+#include "choosers/env_status.h"
+#include "choosers/micro_chooser.h"
+#include "choosers/sprint_branch.h"
+#include "jobs/job_questions.h"
+#include "support/console_capture.h"
+#include "support/fake_devops.h"
+
+using namespace vorla;
+using test::FakeDevops;
+
+namespace {
+
+LoginRes session() {
+  LoginRes s;
+  s.Token = "sess-token";
+  s.Stage = "STAGE1";
+  s.Gruppo = "G-KEEPUP";
+  s.Tenants = {{"T01", "1", "First"}, {"T02", "0", "Second"}};
+  return s;
+}
+
+struct Ending {
+  const char* name;
+  std::function<void(FakeDevops&)> prepare;  // the server's side of the case
+  std::function<void()> ask;
+  std::string out;  // what is printed
+  std::string log;  // the log line after the time stamp, "" for none
+};
+
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
+
+grpc::Status unavailable() { return {grpc::StatusCode::UNAVAILABLE, "connection refused"}; }
+
+std::function<void(FakeDevops&)> failing(const char* method) {
+  return [method](FakeDevops& d) { d.failures[method] = unavailable(); };
+}
+const auto nothing = [](FakeDevops&) {};
+
+const char* const kCallError = "rpc error: code = Unavailable desc = connection refused";
+const std::string kFailedOut = std::string(kCallError) + "\n";
+const std::string kFailedLog = std::string("error streaming RPC: ") + kCallError;
+
+Cluster alpha() {
+  Cluster c;
+  c.Nome = "ALPHA";
+  c.Profile = 3;
+  c.ProfileDescr = "gold";
+  return c;
+}
+
+}  // namespace
+
+class ChooserEndingTest : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(ChooserEndingTest, EndsWithStatusOne) {
+  const Ending& c = GetParam();
+  FakeDevops devops;
+  c.prepare(devops);
+  devops.start();
+  test::ConsoleCapture console("\r\r\r");
+  EXPECT_EQ(test::exitStatusOf(c.ask), std::optional<int>(1)) << c.name;
+  EXPECT_EQ(test::stripAnsi(console.out()), c.out) << c.name;
+  if (c.log.empty()) {
+    EXPECT_EQ(console.err(), "") << c.name;
+  } else {
+    const std::regex line(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} (.*)\n)");
+    const std::string err = console.err();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(err, m, line)) << c.name << ": " << err;
+    EXPECT_EQ(m[1], c.log) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ChooserEndingTest,
+    ::testing::Values(
+        Ending{"ClusterCallFails", failing("ClusterList"), [] { choosers::ChooseCluster("t"); },
+               kFailedOut, kFailedLog},
+        Ending{"EnvironCallFails", failing("EnvironList"),
+               [] { choosers::chooseEnviron(session(), "ALPHA", false); }, kFailedOut, kFailedLog},
+        Ending{"MicroCallFails", failing("MicroserviceList"),
+               [] { choosers::chooseMicro("t", alpha(), "deploy", false); }, kFailedOut, kFailedLog},
+        Ending{"DockerCallFails", failing("DockerList"),
+               [] { choosers::chooseDockerFromList(session(), "msX", true); }, kFailedOut, kFailedLog},
+        Ending{"TagCallFails", failing("TagListDocker"),
+               [] { choosers::chooseMsTagItem(session(), "api"); }, kFailedOut, kFailedLog},
+        Ending{"SprintCallFails", failing("CurrentSprintBranch"),
+               [] { choosers::getCurrentSprintBranch("G", "t"); }, kFailedOut, kFailedLog},
+        Ending{"StatusCallFails", failing("EnvironmentStatus"),
+               [] { choosers::getEnvStatus(session(), "ALPHA", "msX", "qa"); }, kFailedOut, kFailedLog},
+        Ending{"ToggleCallFails", failing("EnvironmentStatus"),
+               [] { choosers::toggleEnvironment("ALPHA", "qa", "msX", "", "u"); }, "\n" + kFailedOut,
+               kFailedLog},
+        // A failed pipeline list shows its text twice and leaves nothing to choose.
+        Ending{"PipelineCallFails", failing("PipelineList"),
+               [] { jobs::GetPipelinesList(session(), EnviroStruc{}); },
+               kFailedOut + kFailedOut + "\nThere are no pipelines\n\n", ""},
+        Ending{"NoClusters", nothing, [] { choosers::ChooseCluster("t"); }, "\nThere are no clusters\n\n", ""},
+        Ending{"NoEnvironments", nothing, [] { choosers::chooseEnviron(session(), "ALPHA", true); },
+               "\nThere are no environments\n\n", ""},
+        Ending{"NoMicroservices", nothing, [] { choosers::chooseMicro("t", alpha(), "deploy", false); },
+               "\nThere are no microservices\n\n", ""},
+        Ending{"NoDockersForASingleChoice", nothing,
+               [] { choosers::chooseDockerFromList(session(), "msX", false); }, "\nThere are no dockers\n\n", ""},
+        Ending{"NoTags", nothing, [] { choosers::chooseMsTagItem(session(), "api"); },
+               "\nThere are no tags for api\n\n", ""},
+        Ending{"NoSprintBranch", nothing, [] { choosers::getCurrentSprintBranch("G-OTHER", "t"); },
+               "\nThere is no current sprint branch for the group G-OTHER\n\n", ""},
+        Ending{"NoPipelines", nothing, [] { jobs::GetPipelinesList(session(), EnviroStruc{}); },
+               "\nThere are no pipelines\n\n", ""},
+        Ending{"NoTenant", nothing,
+               [] {
+                 LoginRes s = session();
+                 s.Tenants.clear();
+                 choosers::chooseEnviron(s, "ALPHA", false);
+               },
+               "\nThere is no tenant in your session\n\n", ""}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Choosers, ClusterKeepsTheRecordFieldsAndDropsTheRest) {
+  FakeDevops devops;
+  auto* c = devops.clusters.add_clusters();
+  c->set_cluster("ALPHA");
+  c->set_customer("ACME");
+  c->set_profile(2);
+  c->set_profiledescr("master");
+  c->set_clusterdescr("Alpha");
+  c->set_dominioprod("a.example");
+  c->set_dominiostage("s.a.example");
+  c->set_accesstoken("cluster-token");
+  c->set_ambiente(-4);
+  c->set_refappcustomerid("R9");
+  c->set_clusterapi("https://api");
+  devops.start();
+  test::ConsoleCapture console("\r");
+  const Cluster got = choosers::ChooseCluster("sess-token");
+  EXPECT_EQ(got.Nome, "ALPHA");
+  EXPECT_EQ(got.Customer, "ACME");
+  EXPECT_EQ(got.Profile, 2);
+  EXPECT_EQ(got.ProfileDescr, "master");
+  EXPECT_EQ(got.DominioProd, "a.example");
+  EXPECT_EQ(got.DominioStage, "s.a.example");
+  EXPECT_EQ(got.Dominio, "");
+  EXPECT_EQ(got.AccessToken, "cluster-token");
+  EXPECT_EQ(got.Ambiente, -4);
+  EXPECT_EQ(got.RefappCustomerID, "R9");
+  EXPECT_EQ(test::stripAnsi(console.out()), "Choose a cluster\n* ClusterDescr:   Alpha\n");
+  ASSERT_EQ(devops.requestsOf<pb::getClusterListRequest>("ClusterList").size(), 1u);
+  EXPECT_EQ(devops.requestsOf<pb::getClusterListRequest>("ClusterList")[0].token(), "sess-token");
+}
+
+TEST(Choosers, MicroserviceSearchLooksAtTheInstanceNameOnly) {
+  FakeDevops devops;
+  auto* shownOnly = devops.micros.add_microservices();
+  shownOnly->set_nome("orders");
+  shownOnly->set_microserv("Ms Settings view");
+  auto* byName = devops.micros.add_microservices();
+  byName->set_nome("mssettings");
+  byName->set_microserv("Settings");
+  byName->set_group("G-X");
+  byName->set_projectid("P1");
+  byName->set_cluster("ALPHA");
+  byName->add_clusters()->set_cluster("GAMMA");
+  devops.start();
+  test::ConsoleCapture console("/Ms Settings\r");
+  const Istanza got = choosers::chooseMicro("sess-token", alpha(), "promoteToMasterMs", true);
+  EXPECT_EQ(got.Nome, "mssettings");
+  EXPECT_EQ(got.Microserv, "Settings");
+  EXPECT_EQ(got.Group, "G-X");
+  EXPECT_EQ(got.ProjectID, "P1");
+  EXPECT_EQ(got.Cluster, "ALPHA");
+  EXPECT_EQ(got.Clus, std::vector<std::string>{"GAMMA"});
+  EXPECT_EQ(got.NomeRefapp, "");
+  const auto req = devops.requestsOf<pb::getMicroserviceListRequest>("MicroserviceList").at(0);
+  EXPECT_EQ(req.token(), "sess-token");
+  EXPECT_EQ(req.clusternome(), "ALPHA");
+  EXPECT_EQ(req.clusterprofiledescr(), "gold");
+  EXPECT_EQ(req.clusterprofile(), 3);
+  EXPECT_EQ(req.swaction(), "promoteToMasterMs");
+  EXPECT_TRUE(req.swrefapp());
+}
+
+TEST(Choosers, StopRowLeadsEvenAnEmptyDockerList) {
+  FakeDevops devops;
+  devops.start();
+  test::ConsoleCapture console("\r");
+  const Docker got = choosers::chooseDockerFromList(session(), "msX", true);
+  EXPECT_EQ(got.Nome, " --- Stop Choosing Dockers --- ");
+  EXPECT_EQ(got.GitRepo, "-1");
+  EXPECT_FALSE(got.DoBuild);
+  const auto req = devops.requestsOf<pb::getDockerListRequest>("DockerList").at(0);
+  EXPECT_EQ(req.token(), "sess-token");
+  EXPECT_EQ(req.microservice(), "msX");
+  EXPECT_EQ(req.tenant(), "T01");
+  EXPECT_EQ(req.branch(), "");
+}
+
+TEST(Choosers, EnvironmentStageIsTheSessionsUnlessIntegrationIsShown) {
+  for (const bool showIntegration : {false, true}) {
+    FakeDevops devops;
+    auto* e = devops.environs.add_environlists();
+    e->set_codiceenv("qa");
+    e->set_namespace_("ns-qa");
+    e->set_descenv("Quality");
+    e->set_swbuild("0");
+    e->set_swprodstage("1");
+    e->set_envvariables("X=1");
+    devops.start();
+    test::ConsoleCapture console("\r");
+    const EnviroStruc got = choosers::chooseEnviron(session(), "ALPHA", showIntegration);
+    EXPECT_EQ(got.CodiceEnv, "qa");
+    EXPECT_EQ(got.Namespace, "ns-qa");
+    EXPECT_EQ(got.DescEnv, "Quality");
+    EXPECT_EQ(got.SwBuild, "0");
+    EXPECT_EQ(got.SwProdStage, "1");
+    const auto req = devops.requestsOf<pb::getEnvironListRequest>("EnvironList").at(0);
+    EXPECT_EQ(req.cluster(), "ALPHA");
+    EXPECT_EQ(req.tenant(), "T01");
+    EXPECT_EQ(req.stage(), showIntegration ? "ALPHA" : "STAGE1");
+  }
+}
+
+TEST(Choosers, HotfixBranchComesFromTheChosenTag) {
+  FakeDevops devops;
+  auto* other = devops.tags.add_taglistdetails();
+  other->set_name("v1.0.0");
+  auto* tag = devops.tags.add_taglistdetails();
+  tag->set_name("v1.2.0");
+  tag->set_team("KEEPUP");
+  tag->set_build("21032302");
+  devops.start();
+  test::ConsoleCapture console("\x1b[B\r");
+  const auto got = choosers::chooseMsHotFixBranchTag(session(), "api");
+  EXPECT_EQ(got.branch, "KEEPUP-21032302-bld-HOTFIX");
+  EXPECT_EQ(got.tag, "v1.2.0");
+  EXPECT_EQ(test::stripAnsi(console.out()), "Choose a Tag\n* Name:   v1.2.0\n");
+}
+
+TEST(Choosers, SprintBranchOfAnotherGroup) {
+  FakeDevops devops;
+  devops.sprint.mutable_currentsprintbranchms()->set_branch("OTHER-sprint-7");
+  devops.sprint.set_team("OTHERTEAM");
+  devops.start();
+  const auto got = choosers::getCurrentSprintBranch("G-OTHER", "sess-token");
+  EXPECT_EQ(got.branch, "OTHER-sprint-7");
+  EXPECT_EQ(got.team, "OTHERTEAM");
+  const auto req = devops.requestsOf<pb::getCurrentSprintBranchRequest>("CurrentSprintBranch").at(0);
+  EXPECT_EQ(req.gruppo(), "G-OTHER");
+  EXPECT_EQ(req.token(), "sess-token");
+}
