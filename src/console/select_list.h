@@ -13,7 +13,9 @@
 //
 // On the choice the list area is replaced by the chosen line: a yellow "* ",
 // the faint caption, blanks and the chosen value in green; with an empty
-// caption only a yellow "*" (not reset) is printed.
+// caption only a yellow "*" (not reset) is printed. An interrupted or ended
+// list shows the first row as the chosen one. Callers handle an empty row list
+// before calling: with no rows only Ctrl-C or the end of the input ends it.
 #include <cstddef>
 #include <string>
 #include <vector>

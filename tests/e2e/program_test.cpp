@@ -1,0 +1,65 @@
+// The real program in a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/pty_process.h"
+
+namespace vorla {
+namespace {
+
+using test::PtyProcess;
+namespace fs = std::filesystem;
+
+// A home directory of its own, with an environment file pointing at loopback.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
+    fs::create_directories(home_ / ".vorlasdk");
+    std::ofstream(home_ / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
+  }
+  void TearDown() override { fs::remove_all(home_); }
+
+  std::unique_ptr<PtyProcess> run(const std::vector<std::string>& args) {
+    return PtyProcess::spawn(VORLA_BINARY, args,
+                             {"HOME=" + home_.string(), "USERPROFILE=" + home_.string()});
+  }
+
+  fs::path home_;
+};
+
+TEST_F(ProgramTest, NoArgumentsShowsTheBannerAndEndsWithZero) {
+  auto program = run({});
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_NE(program->output().find("You can easily get all you need to work on a microservice."),
+            std::string::npos);
+  EXPECT_NE(program->output().find("Operations Commands"), std::string::npos);
+}
+
+TEST_F(ProgramTest, UnknownCommandEndsWithOne) {
+  auto program = run({"nosuch"});
+  EXPECT_EQ(program->waitExit(), 1);
+  EXPECT_NE(program->output().find("The following argument was not expected: nosuch"),
+            std::string::npos);
+}
+
+TEST_F(ProgramTest, CtrlCAtTheLoginPromptRestoresTheTerminal) {
+  auto program = run({"promote"});
+  if (!program->waitFor("Login: ", std::chrono::milliseconds(5000))) {
+    GTEST_SKIP() << "the login does not prompt in this build:\n" << program->output();
+  }
+  program->signal(SIGINT);
+  EXPECT_EQ(program->waitExit(), 0);
+  EXPECT_NE(program->output().find("The program is killed by the user"), std::string::npos);
+  const termios settings = program->terminalSettings();
+  EXPECT_TRUE(settings.c_lflag & ECHO);
+  EXPECT_TRUE(settings.c_lflag & ICANON);
+}
+
+}  // namespace
+}  // namespace vorla

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "cli/help.h"
+#include "console/colors.h"
+#include "support/console_capture.h"
+#include "support/fake_command_env.h"
+
+namespace vorla::cli {
+namespace {
+
+std::vector<std::string> startupSummaries() {
+  console::initColors();
+  const console::ColorTable& colors = console::commandColors();
+  return composeSummaries(colors.Yellow, colors.Reset);
+}
+
+struct ParseRun {
+  std::optional<int> status;
+  std::string out, err;
+};
+
+ParseRun execute(const std::vector<std::string>& args, test::CommandRecord& record) {
+  CommandLine commandLine(startupSummaries());
+  test::ConsoleCapture console;
+  ParseRun run;
+  run.status = test::exitStatusOf([&] { commandLine.Execute(args, test::fakeCommandEnv(record)); });
+  run.out = console.out();
+  run.err = console.err();
+  return run;
+}
+
+std::string goldenHelp() {
+  std::ifstream file(std::string(VORLA_SOURCE_DIR) + "/tests/fixtures/root_help.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string golden = text.str();
+  for (size_t at; (at = golden.find("\\e")) != std::string::npos;) golden.replace(at, 2, "\x1b");
+  return golden;
+}
+
+TEST(CommandLine, NoArgumentsPrintsBannerAndGroupedListing) {
+  test::CommandRecord record;
+  ParseRun run = execute({}, record);
+  EXPECT_EQ(run.status, std::nullopt);  // main then ends with status 0
+  EXPECT_EQ(run.out, goldenHelp());
+  EXPECT_EQ(record.logins, 0);
+}
+
+TEST(CommandLine, BannerIsSeventyColumnsWide) {
+  std::istringstream banner(bannerText());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(banner, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 12u);
+  for (const auto& line : lines) EXPECT_EQ(line.size(), 70u) << line;
+  EXPECT_EQ(lines.front(), std::string(70, '*'));
+  EXPECT_EQ(lines[9], "*      You can easily get all you need to work on a microservice.    *");
+}
+
+TEST(CommandLine, PersistentOptionsBeforeOrAfterTheCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string command;
+    Options options;
+    std::vector<std::string> positional;
+    int status;
+  } cases[] = {
+      {{"-v", "promote"}, "promote", {true, false, "", "", ""}, {}, 0},
+      {{"promote", "--verbose", "-c"}, "promote", {true, true, "", "", ""}, {}, 0},
+      {{"pro", "-j", "42"}, "promote", {false, false, "42", "", ""}, {}, 0},
+      {{"dv", "ISSUE-1", "-s", "work", "extra"}, "developer", {false, false, "", "work", ""},
+       {"ISSUE-1", "extra"}, 0},
+      {{"--canary", "down"}, "down", {false, true, "", "", ""}, {}, 0},
+      {{"-t", "tok", "cmr"}, "configMapRegen", {false, false, "", "", "tok"}, {}, 1},
+      {{"mtm", "--secret=s1"}, "mergeToMaster", {false, false, "", "s1", ""}, {}, 1},
+      {{"hot"}, "hotfix", {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    test::CommandRecord record;
+    ParseRun run = execute(c.args, record);
+    ASSERT_NE(record.ran, nullptr) << c.args[0];
+    EXPECT_EQ(record.ran->name, c.command);
+    const Options& got = record.invocation.options;
+    EXPECT_EQ(got.Verbose, c.options.Verbose) << c.command;
+    EXPECT_EQ(got.Canary, c.options.Canary) << c.command;
+    EXPECT_EQ(got.JobID, c.options.JobID) << c.command;
+    EXPECT_EQ(got.Secret, c.options.Secret) << c.command;
+    EXPECT_EQ(got.Token, c.options.Token) << c.command;
+    EXPECT_EQ(record.invocation.args, c.positional) << c.command;
+    EXPECT_EQ(run.status, c.status) << c.command;
+  }
+}
+
+TEST(CommandLine, ParseErrorsRepeatTheTextAndEndWithOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {{"foo"}, "The following argument was not expected: foo"},
+      {{"--bogus"}, "The following argument was not expected: --bogus"},
+      {{"promote", "-s"}, "--secret: 1 required TEXT missing"},
+  };
+  for (const auto& c : cases) {
+    test::CommandRecord record;
+    ParseRun run = execute(c.args, record);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_EQ(run.out, c.text + "\n");
+    EXPECT_NE(run.err.find("Error: " + c.text), std::string::npos) << run.err;
+    EXPECT_EQ(record.ran, nullptr);
+  }
+}
+
+TEST(CommandLine, CommandHelpShowsTheLongText) {
+  test::CommandRecord record;
+  ParseRun run = execute({"hot", "--help"}, record);
+  EXPECT_EQ(run.status, std::nullopt);
+  EXPECT_EQ(run.out.rfind("Build and deploy hotfix in a stage\n\n  $ ./vorlasdk hot\n\t\n\t\n\nUsage:\n", 0), 0u);
+  EXPECT_NE(run.out.find("Aliases:\n  hotfix, hot\n"), std::string::npos);
+  EXPECT_EQ(record.ran, nullptr);
+}
+
+TEST(CommandLine, SummariesCarryTheYellowShortName) {
+  const auto summaries = composeSummaries("<Y>", "<R>");
+  const auto& table = commandTable();
+  ASSERT_EQ(summaries.size(), 16u);
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].name == "httpd") {
+      EXPECT_EQ(summaries[i], "starts a httpd server for qztool download and api server");
+      continue;
+    }
+    // Short name and the leading blanks take five columns.
+    EXPECT_EQ(summaries[i].rfind("<Y>", 0), 0u);
+    const size_t reset = summaries[i].find("<R>");
+    const std::string rest = summaries[i].substr(reset + 3);
+    EXPECT_EQ((reset - 3) + rest.find_first_not_of(' '), 5u) << table[i].name;
+  }
+  EXPECT_EQ(summaries[0], "<Y>cmr<R>  Regenerate ConfigMap");
+}
+
+}  // namespace
+}  // namespace vorla::cli
