@@ -138,5 +138,29 @@ TEST(SelectList, TerminalRedrawsInPlaceAndShowsTheCursorAgain) {
   EXPECT_NE(out.find("\x1b[32mrow1-value"), std::string::npos);
 }
 
+TEST(SelectView, DetailFieldsChooseTheirSeparator) {
+  SelectList list;
+  list.label = "Choose a Tag";
+  list.detailsTitle = "Choose Tag";
+  list.rows = {{"v1", "v1", "v1",
+                {{"Version:", "7"}, {"Tag:", "v1", "    "}, {"Release Note:", "fixes", "\n"}}}};
+  const auto lines = SelectView(list).render();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(test::stripAnsi(lines[4]), "Version:\t7");
+  EXPECT_EQ(test::stripAnsi(lines[5]), "Tag:    v1");
+  EXPECT_EQ(test::stripAnsi(lines[6]), "Release Note:\nfixes");
+}
+
+TEST(SelectList, RedrawCountsTheLinesInsideADetailValue) {
+  SelectList list = numbered(2);
+  list.detailsTitle = "Deploy Detail";
+  for (auto& row : list.rows) row.details = {{"Detail:", "\nDocker: a\nMasterDev: 1\n"}};
+  test::ConsoleCapture console(kDown + "\r", true);
+  EXPECT_EQ(selectFromList(list), 1u);
+  // label, help, two rows, pane header, and a detail of four lines
+  EXPECT_NE(console.out().find("\x1b[9A"), std::string::npos);
+  EXPECT_EQ(console.out().find("\x1b[6A"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vorla::console
