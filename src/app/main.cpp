@@ -1,16 +1,44 @@
-// Entry point: runs one command, then ends the process through the one exit path.
-#include <iostream>
+// Entry point: sets up the console and the command tree, runs one command,
+// then ends the process through the one exit path.
+#include <exception>
+#include <string>
+#include <vector>
 
+#include "cli/command_line.h"
+#include "cli/command_table.h"
+#include "cli/interrupt_watcher.h"
+#include "cli/prologue.h"
+#include "console/colors.h"
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "platform/signals.h"
 
-int main(int /*argc*/, char** /*argv*/) {
+int main(int argc, char** argv) {
+  using namespace vorla;
+  // Before any thread exists, so that only the Ctrl-C watcher receives them.
+  platform::blockTerminationSignals();
   int status = 0;
   try {
-    vorla::io::out() << "vorlasdk\n";
-  } catch (const vorla::ProcessExit& e) {
+    // Colour tables and the red failure mark, then the summaries in yellow,
+    // then the command layer's colours go blank for the rest of the run.
+    console::initColors();
+    console::ColorTable& colors = console::commandColors();
+    std::vector<std::string> summaries = cli::composeSummaries(colors.Yellow, colors.Reset);
+    colors.blank();
+    cli::CommandLine commandLine(std::move(summaries));
+    cli::startInterruptWatcher();
+
+    // GetEnviroFile(): the environment file loader of the session subsystem is
+    // called here, before the command line is parsed.
+
+    commandLine.Execute(std::vector<std::string>(argv + 1, argv + argc), cli::realCommandEnv());
+  } catch (const ProcessExit& e) {
     status = e.status;
+  } catch (const std::exception& e) {
+    io::err() << "Error: " << e.what() << "\n";
+    status = 1;
   }
-  vorla::runExitHooks();
+  cli::stopInterruptWatcher();
+  runExitHooks();
   return status;
 }

@@ -1,0 +1,33 @@
+#pragma once
+// The command tree on the parser: the five persistent options (accepted before
+// or after the command), the sixteen commands with their aliases and groups,
+// and Execute, which parses and dispatches through the command table.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/prologue.h"
+
+namespace vorla::cli {
+
+class CommandLine {
+ public:
+  // summaries: as composed by composeSummaries, in table order.
+  explicit CommandLine(std::vector<std::string> summaries);
+  ~CommandLine();
+  CommandLine(const CommandLine&) = delete;
+  CommandLine& operator=(const CommandLine&) = delete;
+
+  // Parses args (without the program name) and runs the chosen command. With
+  // no command it prints the banner and the listing and returns. A parse error
+  // prints the parser's words on standard error, the error text once more on
+  // standard output and ends the process with status 1.
+  void Execute(const std::vector<std::string>& args, const CommandEnv& env);
+
+ private:
+  struct Parser;
+  std::unique_ptr<Parser> parser_;
+  std::vector<std::string> summaries_;
+};
+
+}  // namespace vorla::cli

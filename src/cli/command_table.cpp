@@ -1,0 +1,140 @@
+#include "cli/command_table.h"
+
+#include "cli/implementations.h"
+
+namespace vorla::cli {
+namespace {
+
+constexpr std::string_view kPromoteText =
+    "Promote the code between stages\n\t\n"
+    "  1. Promote to Int: \n"
+    "     The pipeline involves the build of the code first and then the deploy in the "
+    "Integration stage.\n\n"
+    "  2. Promote to Qa:\n"
+    "     The pipeline deploys the build from Integration to Quality stage.\n\n"
+    "  3. Promote to Uat:\n"
+    "     The pipeline deploys the build from Quality to Unity Acceptance Test stage.\n"
+    "     This feature needs the Merge to Master of the code first.\n"
+    "       $ ./vorlasdk mm\n\n"
+    "  4. Promote to Prod:\n"
+    "     The pipeline deploys the build from Unity Acceptance Test to Production stage.\n\n"
+    "  4. Promote to Demo:\n"
+    "     The pipeline deploys the build from any stage to Demo stage.\n\n"
+    "  $ ./vorlasdk pro\n\n\t";
+
+// The promote text with its own first line and command line.
+std::string promoteAppText() {
+  std::string text(kPromoteText);
+  const std::string_view first = "Promote the code between stages";
+  text.replace(0, first.size(), "Promote the app");
+  const std::string_view last = "$ ./vorlasdk pro";
+  text.replace(text.rfind(last), last.size(), "$ ./vorlasdk pra");
+  return text;
+}
+
+std::vector<CommandSpec> buildTable() {
+  static const std::string promoteApp = promoteAppText();
+  using P = Prologue;
+  return {
+      {"configMapRegen", "cmr", "regen", "cmr", "  Regenerate ConfigMap",
+       "If you need to deploy the ConfigMap only, commit and push the sidecar and use this "
+       "command.\n\n  $ ./vorlasdk cmr\n\t\n\t",
+       P::TokenAware, "Regenerate CongigMap", "Regenerate ConfigMap",
+       [](const Invocation& i) { ConfigMapRegen(i.session, i.options.Verbose); }, 1},
+      {"developer", "dv", "dev", "dv", "   Work the issue on your environment",
+       "Choose issue, microservice and a component of the microservice and work on you "
+       "workstation.\n  When the programme stops, follow the instructions\n\n  $ ./vorlasdk "
+       "dv\n\t\n  To try your code in kubernetes environment, use okteto.\n\t\n\t",
+       P::Workstation, "Developer", "Work your issue on your environment",
+       [](const Invocation& i) { Developer(i.session, i.options.Secret, i.args); }, 0},
+      {"down", "down", "dev", "dwn", "  Stop the developer container",
+       "Stop the developer container\n  When the programme stops, follow the instructions\n\n  "
+       "$ ./vorlasdk down\n\t\n\t",
+       P::Workstation, "Down", "Stop the developer container",
+       [](const Invocation& i) { Down(i.session, i.args); }, 0},
+      {"envstatus", "env", "", "env", "  Check and set environment status",
+       "You can check if an environment is in block status or free status", P::Always,
+       "Environment Status", "Check and set environment status",
+       [](const Invocation& i) { Envstatus(i.session); }, 0},
+      {"hotfix", "hot", "dev", "hot", "  Build and deploy hotfix in a stage",
+       "Build and deploy hotfix in a stage\n\n  $ ./vorlasdk hot\n\t\n\t", P::Always, "Promote",
+       " Build and deploy hotfix in a stage",
+       [](const Invocation& i) { Promote(i.session, i.options.Verbose, true); }, 0},
+      {"httpd", "", "", "", "starts a httpd server for qztool download and api server", "",
+       P::None, "", "", [](const Invocation&) { Httpd(); }, 0},
+      {"deploymentLog", "dl", "dev", "dl", "   Read the deployment log",
+       "\n  Read all the logs of a deployment as you were on the pod.  \n\n  $ ./vorlasdk "
+       "dl\t\n\t\n",
+       P::TokenAware, "deploymentLog", "Read the deployment log",
+       [](const Invocation& i) { DeploymentLog(i.session); }, 0},
+      {"mergeToMaster", "mtm", "ops", "mtm", "  Merge QA tags to Master Branch",
+       "Merge your sprint branch code on master branch.\n\t\n  This is mandatory to promote "
+       "the code in Uat or Production stage.\n\t\n  $ ./vorlasdk mtm\t\n\t\n\t",
+       P::TokenAware, "Merge To Master", "Merge QA tags to Master",
+       [](const Invocation& i) { MergeToMaster(i.session); }, 1},
+      {"metadataRegen", "mtr", "regen", "mtr", "  Regenerate metadata database",
+       "If you need to get the new Metadata Database, use this command.\n\n  $ ./vorlasdk "
+       "mtr\n\t  \n\t",
+       P::TokenAware, "Regenerate metadata database", "Regenerate metadata database",
+       [](const Invocation& i) { MetadataRegen(i.session, i.options.Verbose); }, 1},
+      {"migrate", "mig", "ops", "mig", "  Migrate microservices from Vorla into your cluster",
+       "Migrate microservices from Vorla into your cluster\n\n  $ ./vorlasdk mig\n\n\t",
+       P::Always, "Migrate", "Migrate microservices from Vorla into your cluster",
+       [](const Invocation& i) { Migrate(i.session, i.options.Verbose, false); }, 0},
+      {"promote", "pro", "ops", "pro", "  Promote builds between stages", kPromoteText,
+       P::Always, "Promote", "Promote builds between stages",
+       [](const Invocation& i) { Promote(i.session, i.options.Verbose, false); }, 0},
+      {"promoteApp", "pra", "app", "pra", "  Promote the app", promoteApp, P::Always,
+       "Promote App", "Promote the app",
+       [](const Invocation& i) { PromoteApp(i.session, i.options.Verbose, false); }, 0},
+      {"review", "rv", "dev", "rv", "   Review the code",
+       "Review the committed code.\n\t\n  ./vorlasdk rv\n\t", P::Review, "", "",
+       [](const Invocation& i) { Review(i.session); }, std::nullopt},
+      {"sprintOperations", "so", "ops", "so", "   Generate Sprint Branch",
+       "Create the new Team Sprint Branch \n\n\t$ ./vorlasdk so\n\t\n\t", P::Always,
+       "Sprint Operations", "Manage tags and branches for the current Sprint",
+       [](const Invocation& i) { SprintOps(i.session, i.options.Verbose); }, 0},
+      {"up", "up", "dev", "up", "   Start the developer container",
+       "Start the developer container\n  When the programme stops, follow the "
+       "instructions\n\n  $ ./vorlasdk up\n\t\n\t",
+       P::Workstation, "Up", "Start the developer container",
+       [](const Invocation& i) { Up(i.session, i.options.Secret, i.args); }, 0},
+      {"virtualServiceRegen", "vsr", "regen", "vsr", "  Regenerate api routes",
+       "If you need to add and modify the Endpoints only, edit the route table and use this "
+       "command.\n\n  $ ./vorlasdk vsr\n\t  \n\t",
+       P::TokenAware, "Virtual Service Regenerator", "Regenerate api routes",
+       [](const Invocation& i) { VirtualServiceRegen(i.session, i.options.Verbose); }, 1},
+  };
+}
+
+}  // namespace
+
+const std::vector<CommandGroup>& commandGroups() {
+  static const std::vector<CommandGroup> groups = {{"dev", "Developer Commands"},
+                                                   {"app", "Application Manager"},
+                                                   {"ops", "Operations Commands"},
+                                                   {"regen", "Regenerate Commands"}};
+  return groups;
+}
+
+const std::vector<CommandSpec>& commandTable() {
+  static const std::vector<CommandSpec> table = buildTable();
+  return table;
+}
+
+const CommandSpec* findCommand(std::string_view nameOrAlias) {
+  for (const auto& spec : commandTable())
+    if (spec.name == nameOrAlias || (!spec.alias.empty() && spec.alias == nameOrAlias)) return &spec;
+  return nullptr;
+}
+
+std::vector<std::string> composeSummaries(const std::string& yellow, const std::string& reset) {
+  std::vector<std::string> summaries;
+  for (const auto& spec : commandTable()) {
+    if (spec.shortName.empty()) summaries.emplace_back(spec.description);
+    else summaries.push_back(yellow + std::string(spec.shortName) + reset + std::string(spec.description));
+  }
+  return summaries;
+}
+
+}  // namespace vorla::cli

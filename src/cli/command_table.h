@@ -1,0 +1,68 @@
+#pragma once
+// The one table of the sixteen commands, read by the help listing, the parser
+// set-up and the dispatcher alike.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/login_res.h"
+
+namespace vorla::cli {
+
+inline constexpr const char* kClientVersion = "25050902";
+
+// The values of the five persistent options.
+struct Options {
+  bool Verbose = false;
+  bool Canary = false;
+  std::string JobID;
+  std::string Secret;
+  std::string Token;
+};
+
+// What a command does before its implementation runs.
+enum class Prologue {
+  Always,       // headers and footer always
+  TokenAware,   // headers and footer only without a token
+  Workstation,  // like Always, with the workstation check before the login
+  Review,       // the review box, workstation check, login; no footer
+  None,         // no login at all (httpd)
+};
+
+struct Invocation {
+  LoginRes session;
+  Options options;
+  std::vector<std::string> args;  // the positional arguments
+};
+
+using Implementation = void (*)(const Invocation&);
+
+struct CommandGroup {
+  std::string_view id;
+  std::string_view title;
+};
+
+struct CommandSpec {
+  std::string_view name;
+  std::string_view alias;        // empty: none
+  std::string_view group;        // empty: listed under the additional commands
+  std::string_view shortName;    // shown in yellow in the summary; empty: plain summary
+  std::string_view description;  // the summary text after the short name
+  std::string_view longText;     // empty: none
+  Prologue prologue;
+  std::string_view title;        // title of both headers
+  std::string_view headerDescr;  // description of both headers
+  Implementation run;
+  std::optional<int> exitStatus;  // after the implementation returns; none: it ends the process
+};
+
+const std::vector<CommandGroup>& commandGroups();
+const std::vector<CommandSpec>& commandTable();
+const CommandSpec* findCommand(std::string_view nameOrAlias);
+
+// The summaries, in table order: yellow code + short name + reset + description
+// (httpd: the plain text). Composed at start-up before the table is blanked.
+std::vector<std::string> composeSummaries(const std::string& yellow, const std::string& reset);
+
+}  // namespace vorla::cli

@@ -1,0 +1,92 @@
+#include "cli/help.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace vorla::cli {
+namespace {
+
+constexpr size_t kNameColumn = 23;
+
+const char* const kFlagsListing =
+    "  -c, --canary          canary mode on\n"
+    "  -h, --help            help for the command\n"
+    "  -j, --JobID string    JobID\n"
+    "  -s, --secret string   Secret file\n"
+    "  -t, --token string    Token\n"
+    "  -v, --verbose         verbose output\n";
+
+std::string nameCell(std::string_view name) {
+  std::string cell = "  " + std::string(name);
+  cell.resize(std::max(cell.size() + 1, kNameColumn), ' ');
+  return cell;
+}
+
+// The commands of one group (empty id: those without a group), by name.
+std::vector<size_t> commandsOf(std::string_view group) {
+  const auto& table = commandTable();
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].group == group) rows.push_back(i);
+  std::sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
+    std::string x(table[a].name), y(table[b].name);
+    std::transform(x.begin(), x.end(), x.begin(), ::tolower);
+    std::transform(y.begin(), y.end(), y.begin(), ::tolower);
+    return x < y;
+  });
+  return rows;
+}
+
+void listSection(std::ostringstream& out, std::string_view title, std::string_view group,
+                 const std::vector<std::string>& summaries) {
+  out << "\n" << title << "\n";
+  for (size_t row : commandsOf(group))
+    out << nameCell(commandTable()[row].name) << summaries.at(row) << "\n";
+}
+
+}  // namespace
+
+std::string bannerText() {
+  // "vorlasdk" in letters six lines high, centred in the 68 inner columns.
+  static const char* const kArt[6] = {
+      "##  ##   ####   #####   ##       ####    #####  #####   ##  ##",
+      "##  ##  ##  ##  ##  ##  ##      ##  ##  ##      ##  ##  ## ## ",
+      "##  ##  ##  ##  ##  ##  ##      ##  ##   ####   ##  ##  ####  ",
+      " ####   ##  ##  #####   ##      ######      ##  ##  ##  ####  ",
+      " ####   ##  ##  ##  ##  ##      ##  ##      ##  ##  ##  ## ## ",
+      "  ##     ####   ##  ##  ######  ##  ##  #####   #####   ##  ##"};
+  const std::string border(70, '*');
+  const std::string empty = "*" + std::string(68, ' ') + "*\n";
+  std::string text = border + "\n" + empty;
+  for (const char* line : kArt) {
+    std::string inner = "   " + std::string(line);
+    inner.resize(68, ' ');
+    text += "*" + inner + "*\n";
+  }
+  text += empty;
+  text += "*      You can easily get all you need to work on a microservice.    *\n";
+  text += empty + border + "\n";
+  return text;
+}
+
+std::string renderRootHelp(const std::vector<std::string>& summaries) {
+  std::ostringstream out;
+  out << bannerText() << "\nUsage:\n  vorlasdk [flags]\n  vorlasdk [command] [flags] [args]\n";
+  for (const auto& group : commandGroups()) listSection(out, group.title, group.id, summaries);
+  listSection(out, "Additional Commands", "", summaries);
+  out << "\nFlags:\n" << kFlagsListing
+      << "\nUse \"vorlasdk [command] --help\" for more information about a command.\n";
+  return out.str();
+}
+
+std::string renderCommandHelp(const CommandSpec& spec, const std::string& summary) {
+  std::ostringstream out;
+  out << (spec.longText.empty() ? summary : std::string(spec.longText)) << "\n\nUsage:\n  vorlasdk "
+      << spec.name << " [flags] [args]\n";
+  if (!spec.alias.empty() && spec.alias != spec.name)
+    out << "\nAliases:\n  " << spec.name << ", " << spec.alias << "\n";
+  out << "\nFlags:\n" << kFlagsListing;
+  return out.str();
+}
+
+}  // namespace vorla::cli

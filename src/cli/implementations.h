@@ -1,0 +1,32 @@
+#pragma once
+// The functions the command handlers call. Each lives with its subsystem; the
+// ones not written yet are placeholders in placeholders.cpp.
+#include <string>
+#include <vector>
+
+#include "session/login_res.h"
+
+namespace vorla {
+
+LoginRes DoLogin(const std::string& secret, const std::string& token,
+                 const std::string& qzToolVers, bool canary, const Tenant& tenant);
+// The missing workstation tools as text; empty when nothing is missing.
+std::string CheckExecutable();
+
+void ConfigMapRegen(LoginRes loginres, bool verbose);
+void DeploymentLog(LoginRes loginres);
+void MergeToMaster(LoginRes loginres);
+void MetadataRegen(LoginRes loginres, bool verbose);
+void VirtualServiceRegen(LoginRes loginres, bool verbose);
+void Envstatus(LoginRes loginres);
+void Promote(LoginRes loginres, bool verbose, bool hotfix);
+void Migrate(LoginRes loginres, bool verbose, bool hotfix);
+void PromoteApp(LoginRes loginres, bool verbose, bool hotfix);
+void SprintOps(LoginRes loginres, bool verbose);
+void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args);
+void Down(LoginRes loginres, std::vector<std::string> args);
+void Up(LoginRes loginres, std::string secret, std::vector<std::string> args);
+void Review(LoginRes loginres);
+void Httpd();
+
+}  // namespace vorla

@@ -1,0 +1,63 @@
+#include "cli/interrupt_watcher.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "console/io.h"
+#include "console/process_exit.h"
+#include "platform/signals.h"
+
+namespace vorla::cli {
+namespace {
+
+std::mutex g_mutex;
+std::map<int, std::function<void()>> g_owners;
+int g_nextOwner = 0;
+std::unique_ptr<platform::TerminationSignalWatcher> g_watcher;
+
+void onTerminationSignal() {
+  std::function<void()> owner;
+  {
+    std::lock_guard lock(g_mutex);
+    if (!g_owners.empty()) owner = g_owners.rbegin()->second;
+  }
+  if (owner) {
+    owner();
+    return;
+  }
+  killedByUser();
+}
+
+}  // namespace
+
+std::string killedByUserText() { return "\n\n\nThe program is killed by the user\n\n"; }
+
+void startInterruptWatcher() {
+  if (!g_watcher) g_watcher = std::make_unique<platform::TerminationSignalWatcher>(onTerminationSignal);
+}
+
+void stopInterruptWatcher() { g_watcher.reset(); }
+
+void killedByUser() {
+  io::out() << killedByUserText();
+  endProcessNow(0);
+}
+
+void endProcessNow(int status) {
+  runExitHooks();
+  platform::exitImmediately(status);
+}
+
+SignalOwnership::SignalOwnership(std::function<void()> onSignal) {
+  std::lock_guard lock(g_mutex);
+  id_ = ++g_nextOwner;
+  g_owners.emplace(id_, std::move(onSignal));
+}
+
+SignalOwnership::~SignalOwnership() {
+  std::lock_guard lock(g_mutex);
+  g_owners.erase(id_);
+}
+
+}  // namespace vorla::cli

@@ -1,0 +1,33 @@
+// Stand-ins for the functions whose subsystems are not written yet. Delete
+// each one when the real function arrives.
+#include "cli/implementations.h"
+
+namespace vorla {
+
+LoginRes DoLogin(const std::string&, const std::string&, const std::string&, bool,
+                 const Tenant&) {
+  LoginRes res;
+  res.Err = "-1";
+  res.Desc = "login not available";
+  return res;
+}
+
+std::string CheckExecutable() { return ""; }
+
+void ConfigMapRegen(LoginRes, bool) {}
+void DeploymentLog(LoginRes) {}
+void MergeToMaster(LoginRes) {}
+void MetadataRegen(LoginRes, bool) {}
+void VirtualServiceRegen(LoginRes, bool) {}
+void Envstatus(LoginRes) {}
+void Promote(LoginRes, bool, bool) {}
+void Migrate(LoginRes, bool, bool) {}
+void PromoteApp(LoginRes, bool, bool) {}
+void SprintOps(LoginRes, bool) {}
+void Developer(LoginRes, std::string, std::vector<std::string>) {}
+void Down(LoginRes, std::vector<std::string>) {}
+void Up(LoginRes, std::string, std::vector<std::string>) {}
+void Review(LoginRes) {}
+void Httpd() {}
+
+}  // namespace vorla

@@ -1,0 +1,99 @@
+#include "cli/prologue.h"
+
+#include "cli/implementations.h"
+#include "console/box.h"
+#include "console/colors.h"
+#include "console/header.h"
+#include "console/io.h"
+#include "console/process_exit.h"
+#include "session/flag_map.h"
+
+namespace vorla::cli {
+namespace {
+
+// Missing tools end the process with status 0 before any login.
+void checkWorkstation(const CommandEnv& env) {
+  std::ostream& out = io::out();
+  out << "\nTesting your environment ... \n";
+  const std::string missing = env.checkExecutable();
+  if (!missing.empty()) {
+    out << "\n\nYou have to install all missing components:\n\n" << missing << "\n\n";
+    exitProcess(0);
+  }
+  out << "passed.\n\n";
+}
+
+// "-1" and an empty Err end the process; any other value goes on.
+LoginRes logIn(const Options& options, const CommandEnv& env) {
+  LoginRes res = env.login(options.Secret, options.Token, kClientVersion, options.Canary, Tenant{});
+  if (res.Err == "-1" || res.Err.empty()) {
+    io::out() << "\n\n" << "Login Error " << " " << res.Desc << "\nBye\n\n";
+    exitProcess(1);
+  }
+  return res;
+}
+
+void printReviewBox() {
+  const console::ColorTable& c = console::commandColors();
+  console::WriteGraphixTop();
+  console::WriteGraphixEmptyLine();
+  io::out() << "*" << console::pad(20) << c.Yellow << "vorlasdk" << c.Reset << " - " << c.Blue
+            << "Review" << c.Reset << console::pad(39) << "*\n";
+  console::WriteGraphixEmptyLine();
+  io::out() << "*" << console::pad(12) << c.White << " Review developer code" << c.Reset
+            << console::pad(30) << "*\n";
+  console::WriteGraphixEmptyLine();
+  console::WriteGraphixBottom();
+}
+
+void runReview(const CommandSpec& spec, const Invocation& base, const CommandEnv& env) {
+  printReviewBox();
+  io::out() << "\nGrant your access\n\n\n";
+  checkWorkstation(env);
+  Invocation invocation = base;
+  invocation.session = logIn(base.options, env);
+  env.implementation(spec, invocation);
+}
+
+void runWithPrologue(const CommandSpec& spec, const Invocation& base, const CommandEnv& env) {
+  const Options& options = base.options;
+  setFlagMap({{"Canary", options.Canary}, {"Secret", options.Secret}, {"Token", options.Token}});
+  const bool framed = spec.prologue != Prologue::TokenAware || options.Token.empty();
+  const std::string title(spec.title), descr(spec.headerDescr);
+  if (framed) console::Header(title, descr, kClientVersion);
+  if (spec.prologue == Prologue::Workstation) checkWorkstation(env);
+  Invocation invocation = base;
+  invocation.session = logIn(options, env);
+  if (framed) {
+    console::Header(title, descr, kClientVersion);
+    console::Footer(invocation.session, flagMap());
+    console::WriteFinalLine();
+    io::out() << "\n";
+  }
+  env.implementation(spec, invocation);
+}
+
+}  // namespace
+
+CommandEnv realCommandEnv() {
+  CommandEnv env;
+  env.login = DoLogin;
+  env.checkExecutable = CheckExecutable;
+  env.implementation = [](const CommandSpec& spec, const Invocation& invocation) {
+    spec.run(invocation);
+  };
+  return env;
+}
+
+void runCommand(const CommandSpec& spec, const Options& options,
+                const std::vector<std::string>& args, const CommandEnv& env) {
+  const Invocation base{LoginRes{}, options, args};
+  switch (spec.prologue) {
+    case Prologue::None: env.implementation(spec, base); break;
+    case Prologue::Review: runReview(spec, base, env); break;
+    default: runWithPrologue(spec, base, env); break;
+  }
+  if (spec.exitStatus) exitProcess(*spec.exitStatus);
+}
+
+}  // namespace vorla::cli

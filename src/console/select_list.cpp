@@ -1,0 +1,75 @@
+#include "console/select_list.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "console/ansi.h"
+#include "console/io.h"
+#include "console/key_reader.h"
+#include "console/select_view.h"
+#include "console/widget_session.h"
+
+namespace vorla::console {
+namespace {
+
+// Redraws the list in place: moves the cursor back over the lines drawn last
+// time and clears them before printing the new ones.
+class TerminalCanvas {
+ public:
+  void draw(const std::vector<std::string>& lines) {
+    clear();
+    for (const auto& line : lines) io::out() << line << "\n";
+    drawn_ = lines.size();
+    io::out() << std::flush;
+  }
+  void clear() {
+    if (drawn_ > 0) io::out() << "\x1b[" << drawn_ << "A";
+    io::out() << "\r" << ansi::kEraseDown;
+    drawn_ = 0;
+  }
+
+ private:
+  size_t drawn_ = 0;
+};
+
+}  // namespace
+
+std::string normaliseForSearch(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+bool searchMatches(const std::string& searchKey, const std::string& typed) {
+  return normaliseForSearch(searchKey).find(normaliseForSearch(typed)) != std::string::npos;
+}
+
+size_t selectFromList(const SelectList& list) {
+  WidgetSession session(true);
+  const bool terminal = io::outputIsTerminal();
+  SelectView view(list);
+  TerminalCanvas canvas;
+  if (terminal) canvas.draw(view.render());
+  else io::out() << list.label << "\n";
+
+  KeyReader keys(io::keys());
+  std::optional<size_t> chosen;
+  while (!chosen) {
+    Key key = keys.next();
+    if (key.kind == KeyKind::Interrupt || key.kind == KeyKind::End) {
+      chosen = 0;  // an interrupted or ended list takes the first row
+      break;
+    }
+    chosen = view.press(key);
+    if (terminal && !chosen) canvas.draw(view.render());
+  }
+  if (terminal) canvas.clear();
+  if (!list.rows.empty() || list.chosenCaption.empty()) io::out() << chosenLine(list, *chosen);
+  io::out() << std::flush;
+  return *chosen;
+}
+
+}  // namespace vorla::console

@@ -1,0 +1,89 @@
+#include "console/select_view.h"
+
+#include <algorithm>
+
+#include "console/ansi.h"
+
+namespace vorla::console {
+
+SelectView::SelectView(const SelectList& list) : list_(list) { filter(); }
+
+void SelectView::filter() {
+  visible_.clear();
+  for (size_t i = 0; i < list_.rows.size(); ++i)
+    if (typed_.empty() || searchMatches(list_.rows[i].searchKey, typed_)) visible_.push_back(i);
+  cursor_ = 0;
+  top_ = 0;
+}
+
+void SelectView::moveTo(size_t cursor) {
+  if (visible_.empty()) return;
+  cursor_ = std::min(cursor, visible_.size() - 1);
+  const size_t page = std::max<size_t>(list_.pageSize, 1);
+  if (cursor_ < top_) top_ = cursor_;
+  if (cursor_ >= top_ + page) top_ = cursor_ - page + 1;
+}
+
+size_t SelectView::activeRow() const { return visible_.empty() ? 0 : visible_[cursor_]; }
+
+std::optional<size_t> SelectView::press(const Key& key) {
+  const size_t page = std::max<size_t>(list_.pageSize, 1);
+  switch (key.kind) {
+    case KeyKind::Up: if (cursor_ > 0) moveTo(cursor_ - 1); break;
+    case KeyKind::Down: moveTo(cursor_ + 1); break;
+    case KeyKind::Left: moveTo(cursor_ > page ? cursor_ - page : 0); break;
+    case KeyKind::Right: moveTo(cursor_ + page); break;
+    case KeyKind::Enter:
+      if (!visible_.empty()) return visible_[cursor_];
+      break;
+    case KeyKind::Escape:
+      if (searching_) { searching_ = false; typed_.clear(); filter(); }
+      break;
+    case KeyKind::Backspace:
+      if (searching_ && !typed_.empty()) { typed_.pop_back(); filter(); }
+      break;
+    case KeyKind::Char:
+      if (list_.searchable && key.ch == '/') {
+        searching_ = !searching_;
+        typed_.clear();
+        filter();
+      } else if (searching_) {
+        typed_ += key.ch;
+        filter();
+      }
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> SelectView::render() const {
+  std::vector<std::string> lines;
+  lines.push_back(list_.label);
+  std::string help = "Use the arrow keys to navigate: \u2193 \u2191 \u2192 \u2190";
+  if (list_.searchable) help += "  and / toggles search";
+  lines.push_back(std::string(ansi::kFaint) + help + ansi::kReset);
+  if (searching_) lines.push_back("Search: " + typed_);
+  const size_t page = std::max<size_t>(list_.pageSize, 1);
+  for (size_t pos = top_; pos < visible_.size() && pos < top_ + page; ++pos) {
+    const std::string& shown = list_.rows[visible_[pos]].shown;
+    std::string marker = pos == cursor_ ? std::string(ansi::kYellow) + "* " + ansi::kReset : "  ";
+    lines.push_back(marker + ansi::kCyan + shown + ansi::kReset);
+  }
+  if (!list_.detailsTitle.empty() && !visible_.empty()) {
+    lines.push_back("--------- " + list_.detailsTitle + " ----------");
+    for (const auto& field : list_.rows[activeRow()].details)
+      lines.push_back(std::string(ansi::kFaint) + field.caption + ansi::kReset + "\t" +
+                      ansi::kYellow + field.value + ansi::kReset);
+  }
+  return lines;
+}
+
+std::string chosenLine(const SelectList& list, size_t row) {
+  if (list.chosenCaption.empty()) return std::string(ansi::kYellow) + "*\n";
+  std::string value = row < list.rows.size() ? list.rows[row].chosenValue : "";
+  return std::string(ansi::kYellow) + "* " + ansi::kReset + ansi::kFaint + list.chosenCaption +
+         ansi::kReset + "   " + ansi::kGreen + value + ansi::kReset + "\n";
+}
+
+}  // namespace vorla::console

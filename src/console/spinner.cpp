@@ -1,0 +1,91 @@
+#include "console/spinner.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "console/ansi.h"
+#include "console/io.h"
+#include "console/process_exit.h"
+
+namespace vorla::console {
+
+struct Spinner::State {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool running = false;
+  std::thread thread;
+  int hookId = 0;
+};
+
+namespace {
+
+constexpr auto kInterval = std::chrono::milliseconds(100);
+
+void drawFrame(const std::string& frame) {
+  io::out() << ansi::kEraseLine << "Waiting: " << ansi::kGreenBold << frame << ansi::kReset
+            << std::flush;
+}
+
+void animate(const std::shared_ptr<Spinner::State>& state) {
+  const auto& frames = spinnerFrames();
+  size_t index = 0;
+  std::unique_lock lock(state->mutex);
+  while (state->running) {
+    drawFrame(frames[index]);
+    index = (index + 1) % frames.size();
+    state->wake.wait_for(lock, kInterval, [&] { return !state->running; });
+  }
+}
+
+// Ends the animation and erases its line; only the caller that takes the
+// thread joins it.
+void stopState(const std::shared_ptr<Spinner::State>& state) {
+  std::thread thread;
+  int hookId = 0;
+  {
+    std::lock_guard lock(state->mutex);
+    if (!state->running) return;
+    state->running = false;
+    thread = std::move(state->thread);
+    hookId = state->hookId;
+    state->hookId = 0;
+  }
+  state->wake.notify_all();
+  if (thread.joinable()) thread.join();
+  unregisterExitHook(hookId);
+  io::out() << ansi::kEraseLine << ansi::kShowCursor << std::flush;
+}
+
+}  // namespace
+
+const std::vector<std::string>& spinnerFrames() {
+  static const std::vector<std::string> frames = {
+      "[                    ]", "[=>                  ]", "[===>                ]",
+      "[=====>              ]", "[======>             ]", "[========>           ]",
+      "[==========>         ]", "[============>       ]", "[==============>     ]",
+      "[================>   ]", "[==================> ]", "[===================>]"};
+  return frames;
+}
+
+Spinner::Spinner() : state_(std::make_shared<State>()) {}
+
+Spinner::~Spinner() { stop(); }
+
+void Spinner::start() {
+  if (!io::outputIsTerminal()) return;
+  std::lock_guard lock(state_->mutex);
+  if (state_->running) return;
+  state_->running = true;
+  io::out() << ansi::kHideCursor;
+  std::weak_ptr<State> weak = state_;
+  state_->hookId = registerExitHook([weak] {
+    if (auto state = weak.lock()) stopState(state);
+  });
+  state_->thread = std::thread([state = state_] { animate(state); });
+}
+
+void Spinner::stop() { stopState(state_); }
+
+}  // namespace vorla::console

@@ -1,0 +1,33 @@
+#pragma once
+// The waiting spinner: "Waiting: " and a twelve-frame bar in green bold, redrawn
+// in place every 100 ms by a background thread. It animates only when standard
+// output is a terminal; otherwise it prints nothing at all. stop() erases the
+// animated line. An exit hook stops it on exitProcess and on Ctrl-C.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorla::console {
+
+// The frames, in the order they are shown.
+const std::vector<std::string>& spinnerFrames();
+
+class Spinner {
+ public:
+  Spinner();
+  ~Spinner();  // stops it
+  Spinner(const Spinner&) = delete;
+  Spinner& operator=(const Spinner&) = delete;
+
+  void start();
+  void stop();  // removes the animated line; idempotent
+
+  // Shared with the animation thread and the exit hook, so that a stop from
+  // the Ctrl-C watcher stays safe while the owner goes away (opaque).
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace vorla::console

@@ -1,0 +1,95 @@
+#include "jobs/replies.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vorla::jobs {
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads the members that fit and remembers the first that does not.
+class Reader {
+ public:
+  explicit Reader(std::optional<std::string>& error) : error_(error) {}
+
+  void text(const Json& obj, const char* key, std::string& into) {
+    if (const Json* v = member(obj, key, Json::value_t::string, "a text")) into = v->get<std::string>();
+  }
+  void flag(const Json& obj, const char* key, bool& into) {
+    if (const Json* v = member(obj, key, Json::value_t::boolean, "a boolean")) into = v->get<bool>();
+  }
+  void number(const Json& obj, const char* key, int64_t& into) {
+    const auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return;
+    if (it->is_number_integer()) into = it->get<int64_t>();
+    else fail(key, "an integer");
+  }
+  const Json* object(const Json& obj, const char* key) {
+    return member(obj, key, Json::value_t::object, "an object");
+  }
+  bool root(const Json& j) {
+    if (j.is_object()) return true;
+    if (!j.is_null()) fail("", "an object");
+    return false;
+  }
+
+ private:
+  const Json* member(const Json& obj, const char* key, Json::value_t type, const char* what) {
+    const auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return nullptr;
+    if (it->type() == type) return &*it;
+    fail(key, what);
+    return nullptr;
+  }
+  void fail(const std::string& key, const char* what) {
+    if (error_) return;
+    error_ = key.empty() ? std::string("the reply is not ") + what
+                         : "the reply member \"" + key + "\" is not " + what;
+  }
+  std::optional<std::string>& error_;
+};
+
+std::optional<Json> parse(const std::string& body, std::optional<std::string>& error) {
+  try {
+    return Json::parse(body);
+  } catch (const Json::parse_error& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+}
+
+void readChat(Reader& r, const Json* chat, telegramChat& into) {
+  if (!chat) return;
+  r.number(*chat, "id", into.ID);
+  r.text(*chat, "title", into.Title);
+  r.text(*chat, "username", into.Username);
+  r.text(*chat, "type", into.Type);
+}
+
+}  // namespace
+
+Parsed<SetJobRes> parseSetJobRes(const std::string& body) {
+  Parsed<SetJobRes> out;
+  Reader r(out.error);
+  if (auto j = parse(body, out.error); j && r.root(*j)) r.text(*j, "error", out.value.Error);
+  return out;
+}
+
+Parsed<telegramResStruct> parseTelegramReply(const std::string& body) {
+  Parsed<telegramResStruct> out;
+  Reader r(out.error);
+  auto j = parse(body, out.error);
+  if (!j || !r.root(*j)) return out;
+  r.flag(*j, "ok", out.value.Ok);
+  if (const Json* res = r.object(*j, "result")) {
+    telegramResult& into = out.value.Result;
+    r.number(*res, "message_id", into.MessageID);
+    readChat(r, r.object(*res, "sender_chat"), into.SenderChat);
+    readChat(r, r.object(*res, "chat"), into.Chat);
+    r.number(*res, "date", into.Date);
+    r.text(*res, "text", into.Text);
+  }
+  return out;
+}
+
+}  // namespace vorla::jobs

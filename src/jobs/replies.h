@@ -1,0 +1,42 @@
+#pragma once
+// Reading the replies of the job endpoint and of the chat service. A reply
+// that does not fit gives the parser's text next to whatever could be read.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "jobs/pipeline_args.h"
+
+namespace vorla::jobs {
+
+struct telegramChat {
+  int64_t ID = 0;
+  std::string Title;
+  std::string Username;
+  std::string Type;
+};
+
+struct telegramResult {
+  int64_t MessageID = 0;
+  telegramChat SenderChat;
+  telegramChat Chat;
+  int64_t Date = 0;
+  std::string Text;
+};
+
+// The chat service's reply to sendMessage; only Ok and Result.Text are used.
+struct telegramResStruct {
+  bool Ok = false;
+  telegramResult Result;
+};
+
+template <class T>
+struct Parsed {
+  T value;
+  std::optional<std::string> error;  // the parser's text when the body did not fit
+};
+
+Parsed<SetJobRes> parseSetJobRes(const std::string& body);
+Parsed<telegramResStruct> parseTelegramReply(const std::string& body);
+
+}  // namespace vorla::jobs

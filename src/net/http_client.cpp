@@ -1,0 +1,147 @@
+#include "net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+
+#include "net/curl_global.h"
+#include "session/settings.h"
+
+namespace vorla::net {
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+size_t collectBody(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+bool append(HeaderList& list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  if (!grown) return false;
+  (void)list.release();  // grown now owns the old nodes
+  list.reset(grown);
+  return true;
+}
+
+// Header lines; a name or value with a line break would smuggle in headers of
+// its own, so such a request is refused.
+Result<HeaderList> headerLines(const Fields& headers) {
+  using R = Result<HeaderList>;
+  HeaderList list;
+  bool typed = false;
+  for (const auto& [name, value] : headers) {
+    const std::string canonical = canonicalHeaderName(name);
+    if (canonical.empty() || canonical.find_first_of(":\r\n ") != std::string::npos ||
+        hasLineBreak(value))
+      return R::failure("invalid header " + canonical);
+    typed = typed || canonical == "Content-Type";
+    // "Name;" is libcurl's way to send a header with an empty value.
+    if (!append(list, value.empty() ? canonical + ";" : canonical + ": " + value))
+      return R::failure("out of memory");
+  }
+  // libcurl's own additions are switched off: it would hold back large bodies
+  // waiting for "100 Continue" and label every untyped body as a form.
+  if (!append(list, "Expect:") || (!typed && !append(list, "Content-Type:")))
+    return R::failure("out of memory");
+  return R::success(std::move(list));
+}
+
+// The transport's own words only: libcurl's detail messages name at most the
+// host and port, never the path, query or credentials of the request.
+std::string transportError(CURLcode code, const char* detail) {
+  std::string text = curl_easy_strerror(code);
+  if (detail && *detail && text != detail) text += std::string(": ") + detail;
+  return text;
+}
+
+void replaceAll(std::string& text, const std::string& secret) {
+  if (secret.empty()) return;
+  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+    text.replace(at, secret.size(), "***");
+}
+
+// A second guard: whatever the transport wrote, the request's path and query
+// (which may carry a token), its password and its authorisation never show.
+std::string redacted(std::string text, const HttpRequest& request) {
+  replaceAll(text, request.url);
+  const size_t scheme = request.url.find("://");
+  const size_t path =
+      request.url.find_first_of("/?#", scheme == std::string::npos ? 0 : scheme + 3);
+  if (path != std::string::npos && path + 1 < request.url.size())
+    replaceAll(text, request.url.substr(path));
+  if (request.basicAuth) replaceAll(text, request.basicAuth->password);
+  for (const auto& [name, value] : request.headers)
+    if (canonicalHeaderName(name) == "Authorization") replaceAll(text, value);
+  return text;
+}
+
+}  // namespace
+
+std::string canonicalHeaderName(const std::string& name) {
+  std::string out = name;
+  bool upper = true;
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(upper ? std::toupper(u) : std::tolower(u));
+    upper = (c == '-');
+  }
+  return out;
+}
+
+Result<HttpResponse> send(const HttpRequest& request) {
+  using R = Result<HttpResponse>;
+  Easy easy(ensureCurlInitialised() ? curl_easy_init() : nullptr);
+  if (!easy) return R::failure("the HTTP transport could not be started");
+  CURL* h = easy.get();
+
+  auto headers = headerLines(request.headers);
+  if (!headers.ok()) return R::failure(headers.error());
+
+  char detail[CURL_ERROR_SIZE] = {};
+  std::string body;
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.value().get());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  const std::string caBundle = settings::caBundle();
+  if (!caBundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caBundle.c_str());
+
+  const bool hasBody = request.method != "GET" || !request.body.empty();
+  if (hasBody) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  if (request.method != "POST" && (request.method != "GET" || hasBody))
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  if (request.basicAuth) {
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(h, CURLOPT_USERNAME, request.basicAuth->user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, request.basicAuth->password.c_str());
+  }
+
+  const CURLcode code = curl_easy_perform(h);
+  if (code != CURLE_OK) return R::failure(redacted(transportError(code, detail), request));
+  HttpResponse response;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(body);
+  return R::success(std::move(response));
+}
+
+}  // namespace vorla::net
