@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "session/login.h"
 #include "session/login_res.h"
 
 namespace vorla {
 
-LoginRes DoLogin(const std::string& secret, const std::string& token,
-                 const std::string& qzToolVers, bool canary, const Tenant& tenant);
 // The missing workstation tools as text; empty when nothing is missing.
 std::string CheckExecutable();
 
