@@ -12,6 +12,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "platform/signals.h"
+#include "session/environment.h"
 
 int main(int argc, char** argv) {
   using namespace vorla;
@@ -28,8 +29,8 @@ int main(int argc, char** argv) {
     cli::CommandLine commandLine(std::move(summaries));
     cli::startInterruptWatcher();
 
-    // GetEnviroFile(): the environment file loader of the session subsystem is
-    // called here, before the command line is parsed.
+    // The environment file fills Host and Env before the command line is parsed.
+    GetEnviroFile();
 
     commandLine.Execute(std::vector<std::string>(argv + 1, argv + argc), cli::realCommandEnv());
   } catch (const ProcessExit& e) {

@@ -6,12 +6,11 @@
 
 #include "choosers/env_status.h"
 #include "jobs/promote.h"
+#include "session/login.h"
 #include "session/login_res.h"
 
 namespace vorla {
 
-LoginRes DoLogin(const std::string& secret, const std::string& token,
-                 const std::string& qzToolVers, bool canary, const Tenant& tenant);
 // The missing workstation tools as text; empty when nothing is missing.
 std::string CheckExecutable();
 

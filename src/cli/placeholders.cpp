@@ -4,14 +4,6 @@
 
 namespace vorla {
 
-LoginRes DoLogin(const std::string&, const std::string&, const std::string&, bool,
-                 const Tenant&) {
-  LoginRes res;
-  res.Err = "-1";
-  res.Desc = "login not available";
-  return res;
-}
-
 std::string CheckExecutable() { return ""; }
 
 void ConfigMapRegen(LoginRes, bool) {}

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "console/io.h"
-#include "session/log_fallback.h"
+#include "console/log.h"
 #include "console/process_exit.h"
 #include "platform/credential_store.h"
 #include "session/environment.h"
@@ -46,18 +46,18 @@ std::string readSecretFile(const fs::path& file) {
 SecretDir decodeLegacy(const std::string& path, const std::string& content) {
   size_t dot = content.find('.');
   if (dot == std::string::npos) {
-    detail::logLine("error: the secret file " + path + " is not in the form login.password");
+    console::logLine("error: the secret file " + path + " is not in the form login.password");
     exitProcess(1);
   }
   std::string error;
   auto login = util::base64Decode(content.substr(0, dot), &error);
   if (!login) {
-    detail::logLine("error: " + error);
+    console::logLine("error: " + error);
     exitProcess(1);
   }
   auto password = util::base64Decode(content.substr(dot + 1), &error);
   if (!password) {
-    detail::logLine("error: " + error);
+    console::logLine("error: " + error);
     exitProcess(1);
   }
   return {path, *login, *password};
@@ -77,7 +77,7 @@ SecretDir checkSecretDir(const std::string& Secret) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    detail::logLine(ec.message());
+    console::logLine(ec.message());
     exitProcess(1);
   }
   if (!fs::exists(file, ec)) createSecretFile(file);

@@ -1,0 +1,159 @@
+#include "session/login.h"
+
+#include <algorithm>
+#include <map>
+
+#include "cli/command_table.h"
+#include "console/io.h"
+#include "console/process_exit.h"
+#include "console/prompt.h"
+#include "console/spinner.h"
+#include "devops/grpc_client.h"
+#include "platform/credential_store.h"
+#include "session/environment.h"
+#include "session/secret_dir.h"
+#include "session/settings.h"
+
+namespace vorla {
+namespace {
+
+struct LoginCredentials {
+  std::string login;
+  std::string password;
+  bool typed = false;  // typed at the prompts in this run
+};
+
+// Typed credentials that the credential store could not keep live here for the
+// rest of the process, so the repeated login for a tenant does not ask again.
+std::map<std::string, platform::Credentials>& keptInMemory() {
+  static std::map<std::string, platform::Credentials> kept;
+  return kept;
+}
+
+LoginCredentials credentialsFor(const std::string& secret, const std::string& token, console::Spinner& spinner) {
+  if (!token.empty()) return {};
+  SecretDir remembered = checkSecretDir(secret);
+  if (!remembered.login.empty() && !remembered.password.empty()) {
+    return {remembered.login, remembered.password, false};
+  }
+  if (auto it = keptInMemory().find(secretName(secret)); it != keptInMemory().end()) {
+    return {it->second.login, it->second.password, false};
+  }
+  spinner.stop();
+  LoginCredentials typed;
+  typed.login = console::promptText("Login");
+  typed.password = console::promptPassword("Password");
+  typed.typed = true;
+  return typed;
+}
+
+void remember(const std::string& secret, const LoginCredentials& c) {
+  const std::string name = secretName(secret);
+  platform::CredentialStore& store = platform::credentialStore();
+  if (store.available() && store.save(name, {c.login, c.password})) return;
+  keptInMemory()[name] = {c.login, c.password};
+  io::out() << "No credential store could be reached: your login is not remembered and will be asked "
+               "again next time\n";
+}
+
+SprintBranch sprintBranchFrom(const pb::sprintBranch& b) { return {b.branch(), b.tipo(), b.data()}; }
+
+}  // namespace
+
+LoginRes loginResFromReply(const pb::getLoginReply& r) {
+  LoginRes res;
+  res.Err = r.err();
+  res.Desc = r.desc();
+  res.Token = r.token();
+  res.Login = r.login();
+  res.MarketDec = r.marketdec();
+  res.Team = r.team();
+  res.Stage = r.stage();
+  res.Nome = r.nome();
+  res.Email = r.email();
+  res.CurrentSprintBranchMs = sprintBranchFrom(r.currentsprintbranchms());
+  res.CurrentSprintBranchMono = sprintBranchFrom(r.currentsprintbranchmono());
+  res.Profile = r.profile();
+  res.Version = r.version();
+  res.Gruppo = r.gruppo();
+  res.ClusterDomain = r.clusterdomain();
+  res.GkeProjectID = r.gkeprojectid();
+  res.NetworkRegion = r.networkregion();
+  res.Environment = r.environment();
+  res.TelegramKey = r.telegramkey();
+  res.TelegramID = r.telegramid();
+  res.CoreApiVersion = r.coreapiversion();
+  res.CoreApiPort = r.coreapiport();
+  res.CoreAccessToken = r.coreaccesstoken();
+  res.AtlassianHost = r.atlassianhost();
+  res.AtlassianUser = r.atlassianuser();
+  res.AtlassianToken = r.atlassiantoken();
+  res.ApiHostGit = r.apihostgit();
+  res.UrlGit = r.urlgit();
+  res.UserGit = r.usergit();
+  res.TokenGit = r.tokengit();
+  res.WorkspaceGit = r.workspacegit();
+  res.ProjectGit = r.projectgit();
+  res.TypeGit = r.typegit();
+  res.CoreGkeProject = r.coregkeproject();
+  res.CoreGkeUrl = r.coregkeurl();
+  res.CoreApiDominio = r.coreapidominio();
+  for (const auto& t : r.tenants()) res.Tenants.push_back({t.tenant(), t.master(), t.descrizione()});
+  return res;
+}
+
+std::vector<Tenant> orderTenants(std::vector<Tenant> tenants) {
+  auto firstOther = std::stable_partition(tenants.begin(), tenants.end(),
+                                          [](const Tenant& t) { return t.Master == "1"; });
+  std::stable_sort(firstOther, tenants.end(),
+                   [](const Tenant& a, const Tenant& b) { return a.Tenant < b.Tenant; });
+  return tenants;
+}
+
+LoginRes DoLogin(const std::string& secret, const std::string& token, const std::string& qzToolVers,
+                 bool canary, const Tenant& tenant) {
+  io::out() << "\n + Grant your access\n\n";
+  console::Spinner spinner;
+  if (token.empty()) spinner.start();
+
+  LoginCredentials credentials = credentialsFor(secret, token, spinner);
+  grpcConnect(canary);
+
+  pb::getLoginRequest request;
+  request.set_login(credentials.login);
+  request.set_password(credentials.password);
+  request.set_token(token);
+  std::string host = envValue("Host");
+  request.set_dominio(host.empty() ? settings::defaultApiHost() : host);
+  request.set_tenant(tenant.Tenant);
+  std::string env = envValue("Env");
+  request.set_enviro(env.empty() ? "prod" : env);
+
+  pb::getLoginReply reply;
+  grpc::Status status = devops::call(&pb::qzToolService::Stub::Login, request, reply);
+  if (!status.ok()) {
+    spinner.stop();
+    io::out() << "\n" << "Error: to Login " << " " << devops::errorText(status) << "\n";
+    exitProcess(1);
+  }
+  if (reply.err() != "0") {
+    spinner.stop();
+    LoginRes refused;
+    refused.Err = reply.err();
+    refused.Desc = reply.desc();
+    return refused;
+  }
+
+  if (credentials.typed) remember(secret, credentials);
+  LoginRes res = loginResFromReply(reply);
+  res.Tenants = orderTenants(std::move(res.Tenants));
+  spinner.stop();
+  ceckQzToolVersion(res, token, qzToolVers);
+  // One tenant (or none: the commands that need one say so) needs no choice.
+  if (res.Tenants.size() <= 1) return res;
+
+  size_t chosen = chooseTenant(res.Tenants);
+  return DoLogin(secret, token, cli::kClientVersion, canary, res.Tenants[chosen]);
+}
+
+}  // namespace vorla

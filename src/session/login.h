@@ -1,0 +1,32 @@
+#pragma once
+// The login against the devops server: credentials (remembered, typed or a
+// token), the Login call, the client version check and the tenant choice.
+#include <string>
+#include <vector>
+
+#include "session/login_res.h"
+
+namespace pb {
+class getLoginReply;
+}
+
+namespace vorla {
+
+// Logs the user in and returns the session record; on a refused login
+// (Err other than "0") the record holds only Err and Desc.
+LoginRes DoLogin(const std::string& secret, const std::string& token,
+                 const std::string& qzToolVers, bool canary, const Tenant& tenant);
+
+// The tenant list "Choose a Tenant"; index of the chosen entry.
+size_t chooseTenant(const std::vector<Tenant>& tenants);
+
+// Warns and ends the process (status 0) when the server expects another client
+// version; unattended runs with a token are not checked.
+void ceckQzToolVersion(const LoginRes& loginRes, const std::string& Token, const std::string& qzToolVers);
+
+// The session record from a successful reply (tenants in reply order).
+LoginRes loginResFromReply(const pb::getLoginReply& reply);
+// Master tenants first in reply order, then the others by code.
+std::vector<Tenant> orderTenants(std::vector<Tenant> tenants);
+
+}  // namespace vorla
