@@ -21,6 +21,7 @@
 #include <memory>
 #include <thread>
 
+#include "chat_api.h"
 #include "devops_service.h"
 #include "rest_api.h"
 #include "tls_cert.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
 
     httplib::Server http;
     sim::addRestApi(http, state);
+    sim::addChatApi(http, state);
     int httpPort = o.httpPort >= 0 ? bindHttp(http, o.httpPort) : -1;
     if (o.httpPort >= 0 && httpPort < 0) throw std::runtime_error("cannot listen on HTTP port");
 
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
       if (!o.certOut.empty()) std::ofstream(o.certOut) << identity.certPem;
       https = std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
       sim::addRestApi(*https, state);
+      sim::addChatApi(*https, state);
       httpsPort = bindHttp(*https, o.httpsPort);
       if (httpsPort < 0) throw std::runtime_error("cannot listen on HTTPS port");
     }

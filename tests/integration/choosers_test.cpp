@@ -1,4 +1,4 @@
-// The shared choosers against the fake devops server: what each one sends and
+// The shared choosers against the platform simulator: what each one sends and
 // returns, how a failed call and a missing answer end, and the search rule.
 #include <gtest/gtest.h>
 
@@ -12,10 +12,11 @@
 #include "choosers/sprint_branch.h"
 #include "jobs/job_questions.h"
 #include "support/console_capture.h"
-#include "support/fake_devops.h"
+#include "support/job_platform.h"
 
 using namespace vorla;
-using test::FakeDevops;
+using nlohmann::json;
+using test::JobPlatform;
 
 namespace {
 
@@ -30,7 +31,7 @@ LoginRes session() {
 
 struct Ending {
   const char* name;
-  std::function<void(FakeDevops&)> prepare;  // the server's side of the case
+  std::vector<std::string> faults;  // the simulator's faults; its data is empty
   std::function<void()> ask;
   std::string out;  // what is printed
   std::string log;  // the log line after the time stamp, "" for none
@@ -38,12 +39,10 @@ struct Ending {
 
 void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
-grpc::Status unavailable() { return {grpc::StatusCode::UNAVAILABLE, "connection refused"}; }
-
-std::function<void(FakeDevops&)> failing(const char* method) {
-  return [method](FakeDevops& d) { d.failures[method] = unavailable(); };
+std::vector<std::string> failing(const std::string& method) {
+  return {"--fail-grpc", method + "=14:connection refused"};
 }
-const auto nothing = [](FakeDevops&) {};
+const std::vector<std::string> nothing;
 
 const char* const kCallError = "rpc error: code = Unavailable desc = connection refused";
 const std::string kFailedOut = std::string(kCallError) + "\n";
@@ -63,9 +62,7 @@ class ChooserEndingTest : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(ChooserEndingTest, EndsWithStatusOne) {
   const Ending& c = GetParam();
-  FakeDevops devops;
-  c.prepare(devops);
-  devops.start();
+  JobPlatform platform(json::object(), c.faults);
   test::ConsoleCapture console("\r\r\r");
   EXPECT_EQ(test::exitStatusOf(c.ask), std::optional<int>(1)) << c.name;
   EXPECT_EQ(test::stripAnsi(console.out()), c.out) << c.name;
@@ -127,20 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Choosers, ClusterKeepsTheRecordFieldsAndDropsTheRest) {
-  FakeDevops devops;
-  auto* c = devops.clusters.add_clusters();
-  c->set_cluster("ALPHA");
-  c->set_customer("ACME");
-  c->set_profile(2);
-  c->set_profiledescr("master");
-  c->set_clusterdescr("Alpha");
-  c->set_dominioprod("a.example");
-  c->set_dominiostage("s.a.example");
-  c->set_accesstoken("cluster-token");
-  c->set_ambiente(-4);
-  c->set_refappcustomerid("R9");
-  c->set_clusterapi("https://api");
-  devops.start();
+  JobPlatform platform(json::parse(R"({"clusters": [
+    {"cluster": "ALPHA", "customer": "ACME", "profile": 2, "profileDescr": "master", "clusterDescr": "Alpha",
+     "dominioProd": "a.example", "dominioStage": "s.a.example", "accessToken": "cluster-token",
+     "ambiente": -4, "refappCustomerID": "R9", "clusterApi": "https://api"}]})"));
   test::ConsoleCapture console("\r");
   const Cluster got = choosers::ChooseCluster("sess-token");
   EXPECT_EQ(got.Nome, "ALPHA");
@@ -154,23 +141,14 @@ TEST(Choosers, ClusterKeepsTheRecordFieldsAndDropsTheRest) {
   EXPECT_EQ(got.Ambiente, -4);
   EXPECT_EQ(got.RefappCustomerID, "R9");
   EXPECT_EQ(test::stripAnsi(console.out()), "Choose a cluster\n* ClusterDescr:   Alpha\n");
-  ASSERT_EQ(devops.requestsOf<pb::getClusterListRequest>("ClusterList").size(), 1u);
-  EXPECT_EQ(devops.requestsOf<pb::getClusterListRequest>("ClusterList")[0].token(), "sess-token");
+  EXPECT_EQ(platform.grpc("ClusterList"), (std::vector<json>{{{"token", "sess-token"}}}));
 }
 
 TEST(Choosers, MicroserviceSearchLooksAtTheInstanceNameOnly) {
-  FakeDevops devops;
-  auto* shownOnly = devops.micros.add_microservices();
-  shownOnly->set_nome("orders");
-  shownOnly->set_microserv("Ms Settings view");
-  auto* byName = devops.micros.add_microservices();
-  byName->set_nome("mssettings");
-  byName->set_microserv("Settings");
-  byName->set_group("G-X");
-  byName->set_projectid("P1");
-  byName->set_cluster("ALPHA");
-  byName->add_clusters()->set_cluster("GAMMA");
-  devops.start();
+  JobPlatform platform(json::parse(R"({"microservices": {"*": [
+    {"nome": "orders", "microserv": "Ms Settings view"},
+    {"nome": "mssettings", "microserv": "Settings", "group": "G-X", "projectID": "P1", "cluster": "ALPHA",
+     "clusters": [{"cluster": "GAMMA"}]}]}})"));
   test::ConsoleCapture console("/Ms Settings\r");
   const Istanza got = choosers::chooseMicro("sess-token", alpha(), "promoteToMasterMs", true);
   EXPECT_EQ(got.Nome, "mssettings");
@@ -180,41 +158,29 @@ TEST(Choosers, MicroserviceSearchLooksAtTheInstanceNameOnly) {
   EXPECT_EQ(got.Cluster, "ALPHA");
   EXPECT_EQ(got.Clus, std::vector<std::string>{"GAMMA"});
   EXPECT_EQ(got.NomeRefapp, "");
-  const auto req = devops.requestsOf<pb::getMicroserviceListRequest>("MicroserviceList").at(0);
-  EXPECT_EQ(req.token(), "sess-token");
-  EXPECT_EQ(req.clusternome(), "ALPHA");
-  EXPECT_EQ(req.clusterprofiledescr(), "gold");
-  EXPECT_EQ(req.clusterprofile(), 3);
-  EXPECT_EQ(req.swaction(), "promoteToMasterMs");
-  EXPECT_TRUE(req.swrefapp());
+  EXPECT_EQ(platform.grpc("MicroserviceList"),
+            (std::vector<json>{{{"token", "sess-token"}, {"clusterNome", "ALPHA"},
+                               {"clusterProfileDescr", "gold"}, {"clusterProfile", 3},
+                               {"swAction", "promoteToMasterMs"}, {"swRefapp", true}}}));
 }
 
 TEST(Choosers, StopRowLeadsEvenAnEmptyDockerList) {
-  FakeDevops devops;
-  devops.start();
+  JobPlatform platform(json::object());
   test::ConsoleCapture console("\r");
   const Docker got = choosers::chooseDockerFromList(session(), "msX", true);
   EXPECT_EQ(got.Nome, " --- Stop Choosing Dockers --- ");
   EXPECT_EQ(got.GitRepo, "-1");
   EXPECT_FALSE(got.DoBuild);
-  const auto req = devops.requestsOf<pb::getDockerListRequest>("DockerList").at(0);
-  EXPECT_EQ(req.token(), "sess-token");
-  EXPECT_EQ(req.microservice(), "msX");
-  EXPECT_EQ(req.tenant(), "T01");
-  EXPECT_EQ(req.branch(), "");
+  // No branch is sent.
+  EXPECT_EQ(platform.grpc("DockerList"),
+            (std::vector<json>{{{"token", "sess-token"}, {"microservice", "msX"}, {"tenant", "T01"}}}));
 }
 
 TEST(Choosers, EnvironmentStageIsTheSessionsUnlessIntegrationIsShown) {
   for (const bool showIntegration : {false, true}) {
-    FakeDevops devops;
-    auto* e = devops.environs.add_environlists();
-    e->set_codiceenv("qa");
-    e->set_namespace_("ns-qa");
-    e->set_descenv("Quality");
-    e->set_swbuild("0");
-    e->set_swprodstage("1");
-    e->set_envvariables("X=1");
-    devops.start();
+    JobPlatform platform(json::parse(R"({"environments": {"*": [
+      {"codiceEnv": "qa", "namespace": "ns-qa", "descEnv": "Quality", "swBuild": "0", "swProdStage": "1",
+       "envVariables": "X=1"}]}})"));
     test::ConsoleCapture console("\r");
     const EnviroStruc got = choosers::chooseEnviron(session(), "ALPHA", showIntegration);
     EXPECT_EQ(got.CodiceEnv, "qa");
@@ -222,22 +188,15 @@ TEST(Choosers, EnvironmentStageIsTheSessionsUnlessIntegrationIsShown) {
     EXPECT_EQ(got.DescEnv, "Quality");
     EXPECT_EQ(got.SwBuild, "0");
     EXPECT_EQ(got.SwProdStage, "1");
-    const auto req = devops.requestsOf<pb::getEnvironListRequest>("EnvironList").at(0);
-    EXPECT_EQ(req.cluster(), "ALPHA");
-    EXPECT_EQ(req.tenant(), "T01");
-    EXPECT_EQ(req.stage(), showIntegration ? "ALPHA" : "STAGE1");
+    EXPECT_EQ(platform.grpc("EnvironList"),
+              (std::vector<json>{{{"cluster", "ALPHA"}, {"tenant", "T01"},
+                                 {"stage", showIntegration ? "ALPHA" : "STAGE1"}}}));
   }
 }
 
 TEST(Choosers, HotfixBranchComesFromTheChosenTag) {
-  FakeDevops devops;
-  auto* other = devops.tags.add_taglistdetails();
-  other->set_name("v1.0.0");
-  auto* tag = devops.tags.add_taglistdetails();
-  tag->set_name("v1.2.0");
-  tag->set_team("KEEPUP");
-  tag->set_build("21032302");
-  devops.start();
+  JobPlatform platform(json::parse(R"({"tags": {"*": [
+    {"name": "v1.0.0"}, {"name": "v1.2.0", "team": "KEEPUP", "build": "21032302"}]}})"));
   test::ConsoleCapture console("\x1b[B\r");
   const auto got = choosers::chooseMsHotFixBranchTag(session(), "api");
   EXPECT_EQ(got.branch, "KEEPUP-21032302-bld-HOTFIX");
@@ -246,14 +205,11 @@ TEST(Choosers, HotfixBranchComesFromTheChosenTag) {
 }
 
 TEST(Choosers, SprintBranchOfAnotherGroup) {
-  FakeDevops devops;
-  devops.sprint.mutable_currentsprintbranchms()->set_branch("OTHER-sprint-7");
-  devops.sprint.set_team("OTHERTEAM");
-  devops.start();
+  JobPlatform platform(json::parse(R"({"sprintBranches": {"G-OTHER":
+    {"currentSprintBranchMs": {"branch": "OTHER-sprint-7"}, "team": "OTHERTEAM"}}})"));
   const auto got = choosers::getCurrentSprintBranch("G-OTHER", "sess-token");
   EXPECT_EQ(got.branch, "OTHER-sprint-7");
   EXPECT_EQ(got.team, "OTHERTEAM");
-  const auto req = devops.requestsOf<pb::getCurrentSprintBranchRequest>("CurrentSprintBranch").at(0);
-  EXPECT_EQ(req.gruppo(), "G-OTHER");
-  EXPECT_EQ(req.token(), "sess-token");
+  EXPECT_EQ(platform.grpc("CurrentSprintBranch"),
+            (std::vector<json>{{{"gruppo", "G-OTHER"}, {"token", "sess-token"}}}));
 }

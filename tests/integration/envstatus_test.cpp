@@ -1,4 +1,4 @@
-// The envstatus command in-process against the fake devops server: how each
+// The envstatus command in-process against the platform simulator: how each
 // status text reads, both questions and their endings, and the three request
 // shapes (the command's query, the lock switch, the promote's query).
 #include <gtest/gtest.h>
@@ -7,10 +7,11 @@
 
 #include "choosers/env_status.h"
 #include "support/console_capture.h"
-#include "support/fake_devops.h"
+#include "support/job_platform.h"
 
 using namespace vorla;
-using test::FakeDevops;
+using nlohmann::json;
+using test::JobPlatform;
 
 namespace {
 
@@ -23,17 +24,15 @@ LoginRes session() {
   return s;
 }
 
-void fill(FakeDevops& d) {
-  auto* c = d.clusters.add_clusters();
-  c->set_cluster("ALPHA");
-  c->set_clusterdescr("Alpha cluster");
-  auto* e = d.environs.add_environlists();
-  e->set_codiceenv("qa");
-  e->set_descenv("Quality");
-  auto* m = d.micros.add_microservices();
-  m->set_nome("mssettings");
-  m->set_microserv("msSettings");
-  d.toggleLog = "Environment qa locked by annabianchivorlait";
+// One cluster, one stage and one microservice, locked with the given status.
+json data(const std::string& status) {
+  json d = json::parse(R"({
+    "clusters": [{"cluster": "ALPHA", "clusterDescr": "Alpha cluster"}],
+    "environments": {"*": [{"codiceEnv": "qa", "descEnv": "Quality"}]},
+    "microservices": {"*": [{"nome": "mssettings", "microserv": "msSettings"}]}
+  })");
+  d["locks"]["ALPHA/qa/msSettings"] = status;
+  return d;
 }
 
 struct StatusCase {
@@ -47,7 +46,9 @@ struct StatusCase {
 
 void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
-const std::string kToggled = "\n\n\nEnvironment qa locked by annabianchivorlait\n\n";
+// The simulator's answers to the switch.
+const std::string kNowLocked = "\n\n\nThe environment is now LOCKED\n\n";
+const std::string kNowUnlocked = "\n\n\nThe environment is now UNLOCKED\n\n";
 
 }  // namespace
 
@@ -55,10 +56,7 @@ class EnvstatusTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(EnvstatusTest, ShowsTheStatusAndSwitchesOnlyOnYes) {
   const StatusCase& c = GetParam();
-  FakeDevops devops;
-  fill(devops);
-  devops.statusLog = c.statusLog;
-  devops.start();
+  JobPlatform platform(data(c.statusLog));
 
   test::ConsoleCapture console("\r\r\r" + c.answer + "\r");
   const auto status = test::exitStatusOf([] { Envstatus(session()); });
@@ -71,42 +69,29 @@ TEST_P(EnvstatusTest, ShowsTheStatusAndSwitchesOnlyOnYes) {
   EXPECT_EQ(console.err(), "");
 
   // The command's query: the cleaned login and the tenant, no customer, no action.
-  const auto requests = devops.requestsOf<pb::EnvironmentStatusRequest>("EnvironmentStatus");
-  ASSERT_EQ(requests.size(), c.toggled ? 2u : 1u) << c.name;
-  const auto& query = requests[0];
-  EXPECT_EQ(query.cluster(), "ALPHA");
-  EXPECT_EQ(query.enviro(), "qa");
-  EXPECT_EQ(query.microservice(), "msSettings");
-  EXPECT_EQ(query.user(), "annabianchivorlait");
-  EXPECT_EQ(query.tenant(), "T07");
-  EXPECT_EQ(query.customer(), "");
-  EXPECT_EQ(query.action(), "");
-  if (c.toggled) {
-    // The switch: same target and user, "TOGGLE", and no tenant.
-    const auto& toggle = requests[1];
-    EXPECT_EQ(toggle.cluster(), "ALPHA");
-    EXPECT_EQ(toggle.enviro(), "qa");
-    EXPECT_EQ(toggle.microservice(), "msSettings");
-    EXPECT_EQ(toggle.user(), "annabianchivorlait");
-    EXPECT_EQ(toggle.action(), "TOGGLE");
-    EXPECT_EQ(toggle.tenant(), "");
-    EXPECT_EQ(toggle.customer(), "");
-  }
+  // The command's query carries the cleaned login and the tenant; the switch
+  // the same target and user with "TOGGLE", and no tenant. Empty fields are
+  // not sent, so they are absent from the record.
+  const json target = {{"cluster", "ALPHA"}, {"enviro", "qa"}, {"microservice", "msSettings"},
+                       {"user", "annabianchivorlait"}};
+  json query = target, toggle = target;
+  query["tenant"] = "T07";
+  toggle["action"] = "TOGGLE";
+  std::vector<json> expected = {query};
+  if (c.toggled) expected.push_back(toggle);
+  EXPECT_EQ(platform.grpc("EnvironmentStatus"), expected) << c.name;
   // The environment list of this command asks with the cluster as stage.
-  const auto environs = devops.requestsOf<pb::getEnvironListRequest>("EnvironList");
-  ASSERT_EQ(environs.size(), 1u);
-  EXPECT_EQ(environs[0].stage(), "ALPHA");
-  const auto micros = devops.requestsOf<pb::getMicroserviceListRequest>("MicroserviceList");
-  ASSERT_EQ(micros.size(), 1u);
-  EXPECT_EQ(micros[0].swaction(), "deploy");
-  EXPECT_FALSE(micros[0].swrefapp());
+  EXPECT_EQ(platform.grpc("EnvironList"),
+            (std::vector<json>{{{"cluster", "ALPHA"}, {"tenant", "T07"}, {"stage", "ALPHA"}}}));
+  EXPECT_EQ(platform.grpc("MicroserviceList"),
+            (std::vector<json>{{{"token", "sess-token"}, {"clusterNome", "ALPHA"}, {"swAction", "deploy"}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, EnvstatusTest,
     ::testing::Values(
         StatusCase{"ZeroLocksOnYes", "0", "y",
-                   "\n\nThe Status is UNLOCK\n\nDo you want to LOCK this environment [y/N]: y\n" + kToggled,
+                   "\n\nThe Status is UNLOCK\n\nDo you want to LOCK this environment [y/N]: y\n" + kNowLocked,
                    0, true},
         StatusCase{"EmptyIsUnlocked", "", "n",
                    "\n\nThe Status is UNLOCK\n\nDo you want to LOCK this environment [y/N]: n\n\nBye\n\n",
@@ -115,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n\nThe Status is UNLOCK\n\nDo you want to LOCK this environment [y/N]: Y\n\nBye\n\n",
                    0, false},
         StatusCase{"TwoIsLockedHere", "2", "y",
-                   "\n\nThe Status is LOCK\n\nDo you want to UNLOCK this environment [y/N]: y\n" + kToggled,
+                   "\n\nThe Status is LOCK\n\nDo you want to UNLOCK this environment [y/N]: y\n" + kNowLocked,
+                   0, true},
+        StatusCase{"OneUnlocksOnYes", "1", "y",
+                   "\n\nThe Status is LOCK\n\nDo you want to UNLOCK this environment [y/N]: y\n" + kNowUnlocked,
                    0, true},
         StatusCase{"DecliningToUnlockReturns", "1", "",
                    "\n\nThe Status is LOCK\n\nDo you want to UNLOCK this environment [y/N]: \n",
@@ -123,18 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(GetEnvStatus, SendsTheTenantButNoUserAndPrintsNothing) {
-  FakeDevops devops;
-  devops.statusLog = "1";
-  devops.start();
+  json d = data("0");
+  d["locks"]["ALPHA/uat/msSettings"] = "1";
+  JobPlatform platform(d);
   test::ConsoleCapture console;
   EXPECT_EQ(choosers::getEnvStatus(session(), "ALPHA", "msSettings", "uat"), "1");
   EXPECT_EQ(console.out(), "");
-  const auto requests = devops.requestsOf<pb::EnvironmentStatusRequest>("EnvironmentStatus");
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].cluster(), "ALPHA");
-  EXPECT_EQ(requests[0].microservice(), "msSettings");
-  EXPECT_EQ(requests[0].enviro(), "uat");
-  EXPECT_EQ(requests[0].tenant(), "T07");
-  EXPECT_EQ(requests[0].user(), "");
-  EXPECT_EQ(requests[0].action(), "");
+  EXPECT_EQ(platform.grpc("EnvironmentStatus"),
+            (std::vector<json>{{{"cluster", "ALPHA"}, {"microservice", "msSettings"}, {"enviro", "uat"},
+                               {"tenant", "T07"}}}));
 }

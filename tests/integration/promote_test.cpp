@@ -1,5 +1,5 @@
-// Promote and hotfix run in-process with scripted answers against the fake
-// devops server and a loopback REST API: the job body received, the chat
+// Promote and hotfix run in-process with scripted answers against the platform
+// simulator: the job body received, the chat
 // notice, the version lookup, the devops requests and what the user saw.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 using namespace vorla;
 using nlohmann::json;
-using test::FakeDevops;
 using test::JobPlatform;
 
 namespace {
@@ -53,59 +52,36 @@ LoginRes sampleSession() {
   return s;
 }
 
-void fillDevops(FakeDevops& d) {
-  auto* alpha = d.clusters.add_clusters();
-  alpha->set_cluster("ALPHA");
-  alpha->set_clusterdescr("Alpha cluster");
-  alpha->set_profile(1);
-  alpha->set_profiledescr("standard");
-  alpha->set_dominioprod("alpha.example");
-  alpha->set_dominiostage("stage.alpha.example");
-  auto* beta = d.clusters.add_clusters();
-  beta->set_cluster("BETA");
-  beta->set_clusterdescr("Beta cluster");
-  beta->set_profile(2);
-  beta->set_dominioprod("beta.example");
-  const char* stages[][3] = {{"int", "1", "0"}, {"qa", "0", "0"}, {"uat", "0", "1"},
-                             {"prod", "0", "1"}, {"demo", "0", "1"}};
-  for (const auto& s : stages) {
-    auto* e = d.environs.add_environlists();
-    e->set_codiceenv(s[0]);
-    e->set_descenv(std::string("Stage ") + s[0]);
-    e->set_swbuild(s[1]);
-    e->set_swprodstage(s[2]);
-  }
-  auto* own = d.micros.add_microservices();
-  own->set_nome("mssettings");
-  own->set_microserv("msSettings");
-  own->set_cluster("ALPHA");
-  own->set_group("G-KEEPUP");
-  auto* other = d.micros.add_microservices();
-  other->set_nome("msorders");
-  other->set_microserv("msOrders");
-  other->set_cluster("ALPHA");
-  other->set_group("G-OTHER");
-  other->add_clusters()->set_cluster("GAMMA");
-  other->add_clusters()->set_cluster("DELTA");
-  for (const char* name : {"ms-settings-api", "ms-settings-db"}) {
-    auto* docker = d.dockers.add_dockers();
-    docker->set_nome(name);
-    docker->set_gitrepo(std::string("repo/") + name);
-    docker->set_descrizione(std::string("the ") + name);
-  }
-  auto* tag = d.tags.add_taglistdetails();
-  tag->set_name("v1.2.0");
-  tag->set_build("21032302");
-  tag->set_team("KEEPUP");
-  tag->set_sprint("S12");
-  d.sprint.mutable_currentsprintbranchms()->set_branch("OTHER-sprint-7");
-  d.sprint.set_team("OTHERTEAM");
-  auto* p1 = d.pipelines.add_pipelines();
-  p1->set_code("PRM");
-  p1->set_description("Promote only");
-  auto* p2 = d.pipelines.add_pipelines();
-  p2->set_code("BPRM");
-  p2->set_description("Build and promote");
+// What the simulator serves: two clusters, five stages, a microservice of the
+// user's group and one of another group with further clusters, two dockers,
+// one tag, the other group's sprint, and pipelines for promoting and building.
+json platformData() {
+  return json::parse(R"({
+    "users": [{"login": "mario.rossi@vorla.it", "token": "sess-token"}],
+    "clusters": [
+      {"cluster": "ALPHA", "clusterDescr": "Alpha cluster", "profile": 1, "profileDescr": "standard",
+       "dominioProd": "alpha.example", "dominioStage": "stage.alpha.example"},
+      {"cluster": "BETA", "clusterDescr": "Beta cluster", "profile": 2, "dominioProd": "beta.example"}],
+    "environments": {"*": [
+      {"codiceEnv": "int", "descEnv": "Stage int", "swBuild": "1", "swProdStage": "0"},
+      {"codiceEnv": "qa", "descEnv": "Stage qa", "swBuild": "0", "swProdStage": "0"},
+      {"codiceEnv": "uat", "descEnv": "Stage uat", "swBuild": "0", "swProdStage": "1"},
+      {"codiceEnv": "prod", "descEnv": "Stage prod", "swBuild": "0", "swProdStage": "1"},
+      {"codiceEnv": "demo", "descEnv": "Stage demo", "swBuild": "0", "swProdStage": "1"}]},
+    "microservices": {"*": [
+      {"nome": "mssettings", "microserv": "msSettings", "cluster": "ALPHA", "group": "G-KEEPUP"},
+      {"nome": "msorders", "microserv": "msOrders", "cluster": "ALPHA", "group": "G-OTHER",
+       "clusters": [{"cluster": "GAMMA"}, {"cluster": "DELTA"}]}]},
+    "dockers": {"*": [
+      {"nome": "ms-settings-api", "gitRepo": "repo/ms-settings-api", "descrizione": "the ms-settings-api"},
+      {"nome": "ms-settings-db", "gitRepo": "repo/ms-settings-db", "descrizione": "the ms-settings-db"}]},
+    "tags": {"*": [{"name": "v1.2.0", "build": "21032302", "team": "KEEPUP", "sprint": "S12"}]},
+    "sprintBranches": {"G-OTHER": {"currentSprintBranchMs": {"branch": "OTHER-sprint-7"}, "team": "OTHERTEAM"}},
+    "pipelines": [
+      {"swBuild": "0", "code": "PRM", "description": "Promote only"},
+      {"swBuild": "0", "code": "BPRM", "description": "Build and promote"},
+      {"swBuild": "1", "code": "HBLD", "description": "Hotfix build"}]
+  })");
 }
 
 const char* const kVersions =
@@ -136,10 +112,10 @@ struct Scenario {
   std::vector<std::string> shown;  // console texts, in this order
   bool hotfix = false;
   std::optional<bool> canary = false;
-  std::string statusLog = "0";
+  json locks = json::object();      // "cluster/enviro/microservice": status
   std::string versionsBody = kVersions;
   // Extra checks of the devops requests.
-  std::function<void(const FakeDevops&)> devopsCheck = nullptr;
+  std::function<void(const JobPlatform&)> devopsCheck = nullptr;
   bool queued = true;  // false: ends before the job is sent
 };
 
@@ -161,11 +137,10 @@ class PromoteTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(PromoteTest, QueuesTheJobTheAnswersDescribe) {
   const Scenario& s = GetParam();
-  JobPlatform platform;
-  fillDevops(platform.devops);
-  platform.devops.statusLog = s.statusLog;
-  platform.versions.body = s.versionsBody;
-  platform.start("int");
+  json data = platformData();
+  data["locks"] = s.locks;
+  data["versionLists"] = {{"*", json::parse(s.versionsBody)}};
+  JobPlatform platform(data, {}, "int");
   FlagMap flags;
   if (s.canary) flags["Canary"] = *s.canary;
   setFlagMap(flags);
@@ -177,12 +152,12 @@ TEST_P(PromoteTest, QueuesTheJobTheAnswersDescribe) {
 
   EXPECT_EQ(status, std::optional<int>(0)) << s.name << "\n" << out << console.err();
   expectInOrder(out, s.shown, s.name);
-  if (s.devopsCheck) s.devopsCheck(platform.devops);
+  if (s.devopsCheck) s.devopsCheck(platform);
 
-  const auto jobs = platform.restRequests("/api/v4/devops/setJob");
+  const auto jobs = platform.rest("/api/v4/devops/setJob");
   ASSERT_EQ(jobs.size(), s.queued ? 1u : 0u) << s.name;
   if (!s.queued) return;
-  const json body = json::parse(jobs[0].body);
+  const json body = json::parse(jobs[0]["body"].get<std::string>());
   for (const auto& [key, value] : s.members.items())
     EXPECT_EQ(body.value(key, json()), value) << s.name << " member " << key;
   const json fromSession = sessionMembers();
@@ -190,19 +165,12 @@ TEST_P(PromoteTest, QueuesTheJobTheAnswersDescribe) {
     EXPECT_EQ(body.value(key, json()), value) << s.name << " member " << key;
   for (const auto& key : s.absent) EXPECT_FALSE(body.contains(key)) << s.name << " has " << key;
   EXPECT_EQ(body.value("canaryProduction", ""), s.canary == false ? "production" : "canary");
-  EXPECT_EQ(jobs[0].hasHeaderIgnoringCase("Canary-Mode"), s.canary == true) << s.name;
+  EXPECT_EQ(JobPlatform::header(jobs[0], "Canary-Mode"), s.canary == true ? "on" : "") << s.name;
 
-  const auto chat = platform.chatRequests();
+  const auto chat = platform.chat();
   ASSERT_EQ(chat.size(), 1u) << s.name;
-  EXPECT_EQ(chat[0].target.find("chat_id=-100123&text="), chat[0].path.size() + 1) << s.name;
-  std::string sent = chat[0].target.substr(chat[0].target.find("text=") + 5);
-  std::string decoded;
-  for (size_t i = 0; i < sent.size(); ++i) {
-    if (sent[i] == '+') decoded += ' ';
-    else if (sent[i] == '%') { decoded += static_cast<char>(std::stoi(sent.substr(i + 1, 2), nullptr, 16)); i += 2; }
-    else decoded += sent[i];
-  }
-  EXPECT_EQ(decoded, s.notice) << s.name;
+  EXPECT_EQ(chat[0]["path"], "/bot4242:AbC/sendMessage") << s.name;
+  EXPECT_EQ(chat[0]["query"], (json{{"chat_id", "-100123"}, {"text", s.notice}})) << s.name;
   EXPECT_NE(out.find("The job has been loaded successfully"), std::string::npos) << s.name;
 }
 
@@ -210,16 +178,14 @@ namespace {
 
 const std::string kEmail = "mario.rossi@vorla.it";
 
-std::function<void(const FakeDevops&)> pipelineAskedWith(std::string swBuild) {
-  return [swBuild](const FakeDevops& d) {
-    const auto reqs = d.requestsOf<pb::PipelineListRequest>("PipelineList");
-    ASSERT_EQ(reqs.size(), 1u);
-    EXPECT_EQ(reqs[0].gruppo(), "G-KEEPUP");
-    EXPECT_EQ(reqs[0].swbuild(), swBuild);
-    EXPECT_EQ(reqs[0].tenant(), "T01");
-    EXPECT_EQ(reqs[0].enviro(), "");
+std::function<void(const JobPlatform&)> pipelineAskedWith(std::string swBuild) {
+  return [swBuild](const JobPlatform& p) {
+    EXPECT_EQ(p.grpc("PipelineList"),
+              (std::vector<json>{{{"gruppo", "G-KEEPUP"}, {"swBuild", swBuild}, {"tenant", "T01"}}}));
   };
 }
+
+json lock(const std::string& where, const std::string& status) { return {{where, status}}; }
 
 }  // namespace
 
@@ -237,10 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Choose a cluster", "ClusterDescr:   Alpha cluster", "Environment:   Stage qa",
                   "Microservice:   msSettings", "Select Microservice (POD) Version",
                   "Version:   21032302", "Are you sure to proceed [y/N]: y"},
-                 false, false, "0", kVersions,
-                 [](const FakeDevops& d) {
-                   EXPECT_TRUE(d.requestsOf<pb::getDockerListRequest>("DockerList").empty());
-                   EXPECT_TRUE(d.requestsOf<pb::getCurrentSprintBranchRequest>("CurrentSprintBranch").empty());
+                 false, false, lock("ALPHA/qa/msSettings", "0"), kVersions,
+                 [](const JobPlatform& p) {
+                   EXPECT_TRUE(p.grpc("DockerList").empty());
+                   EXPECT_TRUE(p.grpc("CurrentSprintBranch").empty());
+                   EXPECT_EQ(p.grpc("EnvironmentStatus"),
+                             (std::vector<json>{{{"cluster", "ALPHA"}, {"enviro", "qa"},
+                                                {"microservice", "msSettings"}, {"tenant", "T01"}}}));
                  }},
         Scenario{"IntBuildsTheChosenContainers",
                  pick(0) + pick(kInt) + pick(kOwnGroup) + pick(kStop) + pick(kApi) + pick(kApi) +
@@ -265,13 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "automatically\n * GAMMA\n * DELTA\n\n"
                   "\nYou are going to build and deploy msOrders on cluster ALPHA\n",
                   "Do you need to publish the design? [y/N]: n"},
-                 false, false, "0", kVersions,
-                 [](const FakeDevops& d) {
-                   const auto reqs =
-                       d.requestsOf<pb::getCurrentSprintBranchRequest>("CurrentSprintBranch");
-                   ASSERT_EQ(reqs.size(), 1u);
-                   EXPECT_EQ(reqs[0].gruppo(), "G-OTHER");
-                   EXPECT_EQ(reqs[0].token(), "sess-token");
+                 false, false, json::object(), kVersions,
+                 [](const JobPlatform& p) {
+                   EXPECT_EQ(p.grpc("CurrentSprintBranch"),
+                             (std::vector<json>{{{"gruppo", "G-OTHER"}, {"token", "sess-token"}}}));
                  }},
         Scenario{"QaOfAnotherGroupListsThatTeamsBuilds",
                  pick(0) + pick(kQa) + pick(kOtherGroup) + pick(0) + yes,
@@ -286,16 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"docker"},
                  "BPRM MS msSettings () " + kEmail + " STARTED",
                  {"Choose a pipeline", "Description:   Build and promote", "Version:   21032302"},
-                 false, false, "0", kVersions, pipelineAskedWith("0")},
+                 false, false, json::object(), kVersions, pipelineAskedWith("0")},
         Scenario{"HotfixIntoUatAsksThePipelineOfBuilds",
                  pick(0) + pick(kUat) + pick(kOwnGroup) + pick(kApi) + pick(kStop) + pick(0) +
                      pick(0) + yes,
-                 {{"pipeCode", "PRM"}, {"sprintBranch", "KEEPUP-21032302-bld-HOTFIX"},
+                 {{"pipeCode", "HBLD"}, {"sprintBranch", "KEEPUP-21032302-bld-HOTFIX"},
                   {"docker", dockers({"ms-settings-api"})}},
                  {"versione"},
-                 "PRM MS msSettings (ms-settings-api ) " + kEmail + " STARTED",
+                 "HBLD MS msSettings (ms-settings-api ) " + kEmail + " STARTED",
                  {"Choose a docker", "Choose a pipeline", "Choose a Tag", "Name:   v1.2.0"},
-                 true, false, "0", kVersions, pipelineAskedWith("1")},
+                 true, false, json::object(), kVersions, pipelineAskedWith("1")},
         Scenario{"HotfixIntoQaBuildsFromTheTagsBranch",
                  pick(0) + pick(kQa) + pick(kOwnGroup) + pick(kApi) + pick(kStop) + pick(0) + yes,
                  {{"pipeCode", "DEP"}, {"sprintBranch", "KEEPUP-21032302-bld-HOTFIX"},
@@ -303,12 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"versione", "doPublishAndDeploy"},
                  "DEP MS msSettings (ms-settings-api ) " + kEmail + " STARTED",
                  {"Choose a docker", "Choose a Tag", "Name:   v1.2.0"},
-                 true, false, "0", kVersions,
-                 [](const FakeDevops& d) {
-                   const auto reqs = d.requestsOf<pb::tagListDockerRequest>("TagListDocker");
-                   ASSERT_EQ(reqs.size(), 1u);
-                   EXPECT_EQ(reqs[0].docker(), "ms-settings-api");
-                   EXPECT_EQ(reqs[0].tenant(), "T01");
+                 true, false, json::object(), kVersions,
+                 [](const JobPlatform& p) {
+                   EXPECT_EQ(p.grpc("TagListDocker"),
+                             (std::vector<json>{{{"docker", "ms-settings-api"}, {"tenant", "T01"}}}));
+                   EXPECT_TRUE(p.rest("/api/v4/devops/promoteVersionList").empty());
                  }},
         Scenario{"DemoOnAMasterOnlyClusterHasNoPipelineCode",
                  pick(1) + pick(kDemo) + pick(kOwnGroup) + pick(0) + yes,
@@ -320,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "\n\n   YOU WILL SEE THE PROMOTED TO MASTER BUILD ONLY\n\n   " +
                       std::string(48, '*') + " !!!\n\n",
                   "Choose an Environment"},
-                 false, false, "2"},
+                 false, false, lock("BETA/demo/msSettings", "2")},
         Scenario{"LockedStageGoesOnWhenConfirmed",
                  pick(0) + pick(kQa) + pick(kOwnGroup) + yes + pick(0) + yes,
                  {{"pipeCode", "DEP"}},
@@ -328,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "DEP MS msSettings () " + kEmail + " STARTED",
                  {"This environment is LOCKED, do you want to proceed anyway [y/N]: y",
                   "Select Microservice (POD) Version"},
-                 false, true, "1"},
+                 false, true, lock("ALPHA/qa/msSettings", "1")},
         Scenario{"CanaryWithoutFlagMapEntry",
                  pick(0) + pick(kQa) + pick(kOwnGroup) + pick(0) + yes,
                  {{"pipeCode", "DEP"}},
@@ -340,14 +305,28 @@ INSTANTIATE_TEST_SUITE_P(
                  pick(0) + pick(kInt) + pick(kOwnGroup) + no,
                  {}, {}, "",
                  {"This environment is LOCKED, do you want to proceed anyway [y/N]: n\n\nBye\n\n"},
-                 false, false, "1", kVersions,
-                 [](const FakeDevops& d) {
-                   EXPECT_TRUE(d.requestsOf<pb::getDockerListRequest>("DockerList").empty());
-                 },
+                 false, false, lock("ALPHA/int/msSettings", "1"), kVersions,
+                 [](const JobPlatform& p) { EXPECT_TRUE(p.grpc("DockerList").empty()); },
                  false},
         Scenario{"ProdWithoutVersionsSaysBye",
                  pick(0) + pick(kProd) + pick(kOwnGroup) + pick(0),
                  {}, {}, "",
                  {"Choose a pipeline", "\nThere are no Versions in QA merged in Master\n\nBye\n\n"},
-                 false, false, "0", "[]", nullptr, false}),
+                 false, false, json::object(), "[]", nullptr, false}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PromoteNotice, RefusedNoticeStillEndsWithTheJobQueued) {
+  json data = platformData();
+  data["versionLists"] = {{"*", json::parse(kVersions)}};
+  data["chat"] = json::parse(R"({"status": 400, "reply": {"ok": false, "result": {"text": "chat not found"}}})");
+  JobPlatform platform(data);
+  setFlagMap({{"Canary", false}});
+  test::ConsoleCapture console(pick(0) + pick(kQa) + pick(kOwnGroup) + pick(0) + yes);
+  const auto status = test::exitStatusOf([] { Promote(sampleSession(), false, false); });
+  setFlagMap({});
+  EXPECT_EQ(status, std::optional<int>(0));
+  const std::string out = test::stripAnsi(console.out());
+  EXPECT_EQ(out.substr(out.find("[y/N]: y\n") + 9), "\nTelegram error\nchat not found\n");
+  EXPECT_EQ(platform.rest("/api/v4/devops/setJob").size(), 1u);
+  EXPECT_EQ(platform.chat().size(), 1u);
+}

@@ -7,6 +7,7 @@
 #include "jobs/promote_version.h"
 #include "session/flag_map.h"
 #include "support/console_capture.h"
+#include "support/https_test_server.h"
 #include "support/job_platform.h"
 
 using namespace vorla;
@@ -28,7 +29,7 @@ const char* const kTwoBuilds =
 struct Lookup {
   const char* name;
   std::string enviro;
-  int status;
+  std::string fault;               // a fault of the endpoint (500, 401, garbage), or the rows
   std::string body;
   std::string out;                 // console output after the label line, or the whole output
   std::optional<int> exit;         // nullopt: a version was returned
@@ -44,9 +45,11 @@ class PromoteVersionTest : public ::testing::TestWithParam<Lookup> {};
 
 TEST_P(PromoteVersionTest, AsksTheListAndEndsOrReturns) {
   const Lookup& c = GetParam();
-  test::JobPlatform platform;
-  platform.versions = {c.status, c.body};
-  platform.start();
+  nlohmann::json data = nlohmann::json::parse(R"({"users": [{"token": "sess-token"}]})");
+  data["versionLists"]["*"] = nlohmann::json::parse(c.body);
+  std::vector<std::string> faults;
+  if (!c.fault.empty()) faults = {"--fail-rest", "/api/v4/devops/promoteVersionList=" + c.fault};
+  test::JobPlatform platform(data, faults);
   test::EnvOverride unreachable;
   if (!c.reachable) unreachable.set("Host", test::unusedLoopbackUrl());
   setFlagMap({{"Canary", true}});  // the lookup never sends the canary marker
@@ -64,36 +67,34 @@ TEST_P(PromoteVersionTest, AsksTheListAndEndsOrReturns) {
   } else {
     EXPECT_EQ(out.rfind("Couldn't connect to server", 0), 0u) << out;
   }
-  const auto requests = platform.restRequests("/api/v4/devops/promoteVersionList");
+  const auto requests = platform.rest("/api/v4/devops/promoteVersionList");
   ASSERT_EQ(requests.size(), c.reachable ? 1u : 0u);
   if (!c.reachable) return;
   const auto& r = requests[0];
-  EXPECT_EQ(r.method, "POST");
-  EXPECT_EQ(r.body, R"({"Cluster":"ALPHA","ClusterOwner":"STAGE1","Enviro":")" + c.enviro +
-                        R"(","Istanza":"ALPHA-qa-keepup-ms","Tenant":"T01"})");
+  EXPECT_EQ(r["method"], "POST");
+  EXPECT_EQ(r["body"], R"({"Cluster":"ALPHA","ClusterOwner":"STAGE1","Enviro":")" + c.enviro +
+                           R"(","Istanza":"ALPHA-qa-keepup-ms","Tenant":"T01"})");
   const std::pair<const char*, const char*> headers[] = {{"Content-Type", "application/json"},
                                                          {"Accept", "application/json"},
-                                                         {"Authorization", "Bearer sess-token"}};
-  for (const auto& [name, value] : headers) {
-    ASSERT_NE(r.header(name), nullptr) << name;
-    EXPECT_EQ(*r.header(name), value);
-  }
-  EXPECT_FALSE(r.hasHeaderIgnoringCase("User"));
-  EXPECT_FALSE(r.hasHeaderIgnoringCase("Canary-Mode"));
+                                                         {"Authorization", "Bearer sess-token"},
+                                                         {"User", ""},
+                                                         {"Canary-Mode", ""}};
+  for (const auto& [name, value] : headers) EXPECT_EQ(test::JobPlatform::header(r, name), value) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PromoteVersionTest,
     ::testing::Values(
-        Lookup{"ReturnsTheChosenVersion", "qa", 200, kTwoBuilds,
+        Lookup{"ReturnsTheChosenVersion", "qa", "", kTwoBuilds,
                "Select Microservice (POD) Version\n* Version:   21032302\n", std::nullopt, "21032302"},
-        Lookup{"NoVersionsForProd", "prod", 200, "[]",
+        Lookup{"NoVersionsForProd", "prod", "", "[]",
                "\nThere are no Versions in QA merged in Master\n\nBye\n\n", 0},
-        Lookup{"NoVersionsForUat", "uat", 200, "[]",
+        Lookup{"NoVersionsForUat", "uat", "", "[]",
                "\nThere are no Versions in QA merged in Master\n\nBye\n\n", 0},
-        Lookup{"NoVersionsElsewhere", "qa", 200, "[]", "\nThere are no Versions\n\nBye\n\n", 0},
-        Lookup{"ReplyThatIsNoJsonCountsAsEmpty", "demo", 200, "<html>", "\nThere are no Versions\n\nBye\n\n", 0},
-        Lookup{"ServerError", "qa", 500, "boom", "Error 500\nboom\n", 0},
-        Lookup{"Unauthorized", "qa", 401, "", "Error 401\n\n", 0},
-        Lookup{"Unreachable", "qa", 200, "[]", "", 0, "", false}),
+        Lookup{"NoVersionsElsewhere", "qa", "", "[]", "\nThere are no Versions\n\nBye\n\n", 0},
+        Lookup{"ReplyThatIsNoJsonCountsAsEmpty", "demo", "garbage", "[]",
+               "\nThere are no Versions\n\nBye\n\n", 0},
+        Lookup{"ServerError", "qa", "500", "[]", "Error 500\nInternal Server Error\n", 0},
+        Lookup{"Unauthorized", "qa", "401", "[]", "Error 401\nUnauthorized\n", 0},
+        Lookup{"Unreachable", "qa", "", "[]", "", 0, "", false}),
     [](const auto& param) { return std::string(param.param.name); });

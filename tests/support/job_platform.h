@@ -1,46 +1,38 @@
 #pragma once
-// The platform around a job command in an in-process test: the fake devops
-// server, one loopback HTTPS server standing in for the REST API (version
-// list, job endpoint) and the chat service, a throw-away home, and the
-// environment that points the program at them. Replies are set before start().
+// The platform around a chooser or a job command in an in-process test: the
+// platform simulator with the given data (devops server, REST API over HTTPS,
+// chat service), a throw-away home, and the environment and devops connection
+// that point the program at it. Everything is restored when it goes away.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "support/env_override.h"
-#include "support/fake_devops.h"
-#include "support/https_test_server.h"
-#include "support/test_tls.h"
+#include "support/sim_process.h"
 
 namespace vorla::test {
 
-struct CannedReply {
-  int status = 200;
-  std::string body;
-};
-
 class JobPlatform {
  public:
-  JobPlatform();
+  // faults: simulator flags such as {"--fail-grpc", "ClusterList=14:down"}.
+  explicit JobPlatform(nlohmann::json data, std::vector<std::string> faults = {},
+                       const std::string& env = "int");
+  ~JobPlatform();
   JobPlatform(const JobPlatform&) = delete;
   JobPlatform& operator=(const JobPlatform&) = delete;
 
-  FakeDevops devops;
-  CannedReply versions{200, "[]"};
-  CannedReply job{200, R"({"error":"No Error message"})"};
-  CannedReply chat{200, R"({"ok":true,"result":{"message_id":1,"text":"sent"}})"};
-
-  // Starts both servers and sets HOME, Host, Env, the CA bundle and the chat address.
-  void start(const std::string& env = "int");
-
-  std::vector<RecordedRequest> restRequests(const std::string& path) const;
-  std::vector<RecordedRequest> chatRequests() const;
+  // The recorded requests of one devops method, as JSON with the schema's field names.
+  std::vector<nlohmann::json> grpc(const std::string& method) const { return sim_.grpcRequests(method); }
+  // The recorded REST requests on one path, and those to the chat service.
+  std::vector<nlohmann::json> rest(const std::string& path) const;
+  std::vector<nlohmann::json> chat() const;
+  // The value of a recorded request's header, "" when missing (any case of its name).
+  static std::string header(const nlohmann::json& request, const std::string& name);
 
  private:
+  SimProcess sim_;
   TempDir home_;
   EnvOverride env_;
-  SelfSignedCertificate cert_;
-  HttpsTestServer rest_;
 };
 
 }  // namespace vorla::test
