@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
+#include <cctype>
 
 #include "choosers/cluster_environ.h"
 #include "choosers/docker_tag.h"
@@ -69,11 +69,14 @@ TEST_P(ChooserEndingTest, EndsWithStatusOne) {
   if (c.log.empty()) {
     EXPECT_EQ(console.err(), "") << c.name;
   } else {
-    const std::regex line(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} (.*)\n)");
+    // "yyyy/MM/dd HH:mm:ss " then the message and a line break.
     const std::string err = console.err();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(err, m, line)) << c.name << ": " << err;
-    EXPECT_EQ(m[1], c.log) << c.name;
+    const std::string stamp = "dddd/dd/dd dd:dd:dd ";
+    ASSERT_GT(err.size(), stamp.size()) << c.name;
+    for (size_t i = 0; i < stamp.size(); ++i)
+      EXPECT_TRUE(stamp[i] == 'd' ? std::isdigit(static_cast<unsigned char>(err[i])) != 0 : err[i] == stamp[i])
+          << c.name << ": " << err;
+    EXPECT_EQ(err.substr(stamp.size()), c.log + "\n") << c.name;
   }
 }
 
