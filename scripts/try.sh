@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tries the program against the platform simulator: builds, starts the
-# simulator with sim/sample-data.json on the dev ports (gRPC 30002), and runs
-# build/vorlasdk with a throw-away home whose .vorlasdk/.env says Env=dev,
-# Host=127.0.0.1. Arguments go to vorlasdk (none: the help listing).
+# simulator with sim/sample-data.json on the dev ports (devops server on 30002,
+# REST API and chat API on port 80 of 127.0.0.1), and runs build/vorlasdk with a
+# throw-away home whose .vorlasdk/.env says Env=dev, Host=127.0.0.1.
+# Arguments go to vorlasdk (none: the help listing), e.g. `try.sh promote`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +16,7 @@ mkdir -p "$home/.vorlasdk"
 printf 'Env=dev\nHost=127.0.0.1\n' > "$home/.vorlasdk/.env"
 
 sim_out="$home/sim.out"
-"$root/build/platform-sim" --data "$root/sim/sample-data.json" --grpc-port 30002 \
+"$root/build/platform-sim" --data "$root/sim/sample-data.json" --grpc-port 30002 --http-port 80 \
   --record "$home/requests.jsonl" > "$sim_out" &
 sim_pid=$!
 cleanup() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; rm -rf "$home"; }
@@ -23,11 +24,12 @@ trap cleanup EXIT
 
 for _ in $(seq 50); do
   grep -q '"ready"' "$sim_out" 2>/dev/null && break
-  kill -0 "$sim_pid" 2>/dev/null || { echo "the simulator did not start (is port 30002 taken?)" >&2; exit 1; }
+  kill -0 "$sim_pid" 2>/dev/null || { echo "the simulator did not start (are ports 30002 and 80 free?)" >&2; exit 1; }
   sleep 0.1
 done
 
 echo "Simulator ready: log in as mario.rossi@vorla.test with password try-me (or solo@vorla.test / solo)."
 status=0
-env -u HOMEDRIVE -u HOMEPATH -u USERPROFILE HOME="$home" "$root/build/vorlasdk" "$@" || status=$?
+env -u HOMEDRIVE -u HOMEPATH -u USERPROFILE HOME="$home" VORLA_TELEGRAM_API=http://127.0.0.1 \
+  "$root/build/vorlasdk" "$@" || status=$?
 exit "$status"

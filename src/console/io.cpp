@@ -11,10 +11,13 @@ std::ostream* g_out = &std::cout;
 std::ostream* g_err = &std::cerr;
 KeySource* g_keys = nullptr;
 int g_outputTerminal = -1;  // -1: ask the platform
+bool g_inputEnded = false;
 
 }  // namespace
 
 std::ostream& out() { return *g_out; }
+bool inputEnded() { return g_inputEnded; }
+void markInputEnded() { g_inputEnded = true; }
 std::ostream& err() { return *g_err; }
 
 KeySource& keys() {
@@ -38,6 +41,7 @@ Redirect::Redirect(std::ostream& o, std::ostream& e, std::unique_ptr<KeySource> 
   g_err = &e;
   g_keys = keys_.get();
   g_outputTerminal = outputTerminal ? 1 : 0;
+  g_inputEnded = false;
 }
 
 Redirect::~Redirect() {
@@ -45,6 +49,7 @@ Redirect::~Redirect() {
   g_err = savedErr_;
   g_keys = savedKeys_;
   g_outputTerminal = savedTerminal_;
+  g_inputEnded = false;
 }
 
 }  // namespace vorla::io

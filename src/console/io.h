@@ -25,6 +25,12 @@ KeySource& keys();
 // Whether standard output is an interactive terminal (the spinner animates only then).
 bool outputIsTerminal();
 
+// Whether a widget has met the end of the input. A question that is asked again
+// until it gets a useful answer (the container loop) checks it, because ended
+// input would otherwise answer it the same way forever.
+bool inputEnded();
+void markInputEnded();
+
 // Replaces the streams and the key source for the lifetime of the object.
 class Redirect {
  public:

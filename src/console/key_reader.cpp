@@ -8,7 +8,9 @@ int KeyReader::byte() {
     pending_ = -2;
     return b;
   }
-  return source_.readByte();
+  const int b = source_.readByte();
+  if (b < 0) io::markInputEnded();
+  return b;
 }
 
 Key KeyReader::next() {

@@ -6,6 +6,7 @@
 #include "choosers/lookup_failure.h"
 #include "choosers/sprint_branch.h"
 #include "console/io.h"
+#include "console/process_exit.h"
 #include "console/select_list.h"
 #include "devops/grpc_client.h"
 
@@ -26,6 +27,11 @@ std::vector<Docker> chooseContainers(const LoginRes& session, const std::string&
     if (docker.GitRepo == choosers::kStopGitRepo) {
       if (!chosen.empty() || !requireOne) return chosen;
       io::out() << "There are no containers chosen\n";
+      // Ended input would choose the stop row again and again.
+      if (io::inputEnded()) {
+        io::out() << "The input has ended: nothing was queued\n";
+        exitProcess(1);
+      }
       continue;
     }
     const bool already = std::any_of(chosen.begin(), chosen.end(),

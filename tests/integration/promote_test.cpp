@@ -330,3 +330,15 @@ TEST(PromoteNotice, RefusedNoticeStillEndsWithTheJobQueued) {
   EXPECT_EQ(platform.rest("/api/v4/devops/setJob").size(), 1u);
   EXPECT_EQ(platform.chat().size(), 1u);
 }
+
+TEST(PromoteContainers, EndedInputStopsTheContainerLoopInsteadOfAskingForever) {
+  JobPlatform platform(platformData());
+  test::ConsoleCapture console(pick(0) + pick(kInt) + pick(kOwnGroup));  // then the input ends
+  const auto status = test::exitStatusOf([] { Promote(sampleSession(), false, false); });
+  EXPECT_EQ(status, std::optional<int>(1));
+  const std::string out = test::stripAnsi(console.out());
+  EXPECT_NE(out.find("There are no containers chosen\nThe input has ended: nothing was queued\n"),
+            std::string::npos);
+  EXPECT_EQ(platform.grpc("DockerList").size(), 1u);
+  EXPECT_TRUE(platform.rest("/api/v4/devops/setJob").empty());
+}
