@@ -7,7 +7,7 @@
 #include "devops/grpc_client.h"
 #include "platform/credential_store.h"
 #include "session/login.h"
-#include "support/capture.h"
+#include "support/console_capture.h"
 #include "support/keyring.h"
 #include "support/sim_process.h"
 #include "support/temp_home.h"

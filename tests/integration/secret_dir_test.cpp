@@ -7,7 +7,7 @@
 
 #include "platform/credential_store.h"
 #include "session/secret_dir.h"
-#include "support/capture.h"
+#include "support/console_capture.h"
 #include "support/keyring.h"
 #include "support/temp_home.h"
 

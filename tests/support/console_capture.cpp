@@ -29,4 +29,13 @@ std::string stripAnsi(const std::string& text) {
   return plain;
 }
 
+Captured capture(const std::function<void()>& body, const std::string& keys) {
+  Captured result;
+  ConsoleCapture console(keys);
+  result.exitStatus = exitStatusOf(body);
+  result.out = console.out();
+  result.err = console.err();
+  return result;
+}
+
 }  // namespace vorla::test

@@ -28,6 +28,14 @@ class ConsoleCapture {
 // Runs body; the exit status when it ended the process, nullopt when it returned.
 std::optional<int> exitStatusOf(const std::function<void()>& body);
 
+// Runs body with a captured console fed `keys`; what it printed and how it ended.
+struct Captured {
+  std::string out;
+  std::string err;
+  std::optional<int> exitStatus;  // set when the code ended the process
+};
+Captured capture(const std::function<void()>& body, const std::string& keys = "");
+
 // The text without ANSI escape sequences.
 std::string stripAnsi(const std::string& text);
 

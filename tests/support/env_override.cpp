@@ -35,9 +35,10 @@ void EnvOverride::remember(const std::string& name) {
   saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
 }
 
-void EnvOverride::set(const std::string& name, const std::string& value) {
+void EnvOverride::set(const std::string& name, std::optional<std::string> value) {
+  if (!value) return unset(name);
   remember(name);
-  ::setenv(name.c_str(), value.c_str(), 1);
+  ::setenv(name.c_str(), value->c_str(), 1);
 }
 
 void EnvOverride::unset(const std::string& name) {

@@ -29,7 +29,8 @@ class EnvOverride {
   EnvOverride(const EnvOverride&) = delete;
   EnvOverride& operator=(const EnvOverride&) = delete;
 
-  void set(const std::string& name, const std::string& value);
+  // Sets the variable, or unsets it for std::nullopt.
+  void set(const std::string& name, std::optional<std::string> value);
   void unset(const std::string& name);
   // HOME, USERPROFILE, HOMEDRIVE+HOMEPATH all pointing into dir.
   void homeIn(const std::filesystem::path& dir);

@@ -3,7 +3,7 @@
 
 #include "session/environment.h"
 #include "session/settings.h"
-#include "support/capture.h"
+#include "support/console_capture.h"
 #include "support/temp_home.h"
 
 namespace {
