@@ -118,7 +118,7 @@ console::SelectList versionSelectList(const std::vector<VersionModel>& versions)
                           {"Working:", v.Attivo},
                           {"Tag:", v.Tag, fourBlanks},
                           {"Merged:", v.Merged, fourBlanks},
-                          {"Tag:", v.Branch, fourBlanks},
+                          {"Tag:", v.Tag, fourBlanks},  // the tag once more; Branch is not shown
                           {"Detail:", v.Detail}}});
   return list;
 }

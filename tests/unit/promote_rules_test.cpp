@@ -92,7 +92,7 @@ TEST(PromoteRules, DeployDetailPane) {
       "Working:\t1",
       "Tag:    v1.2",
       "Merged:    0",
-      "Tag:    KEEPUP-sprint-12",
+      "Tag:    v1.2",
       "Detail:\t\nDocker: api\nMasterDev: 1\nReleaseNote: r\n"};
   EXPECT_EQ(lines, expected);
   const auto list = versionSelectList({v});
