@@ -66,12 +66,28 @@ std::vector<VersionsStruct> parseVersions(const std::string& body) {
 
 std::string buildDetail(const std::string& buildDetailJson) {
   if (buildDetailJson.empty()) return "";
-  std::vector<nlohmann::json> containers;
+  nlohmann::json doc;
+  std::string problem;  // the first thing that did not fit, printed once
   try {
-    containers = arrayObjects(buildDetailJson);
+    doc = nlohmann::json::parse(buildDetailJson);
+    if (!doc.is_array()) problem = "the build detail is not a list of containers";
   } catch (const nlohmann::json::exception& e) {
-    io::out() << e.what() << "\n";
+    problem = e.what();
   }
+  std::vector<nlohmann::json> containers;
+  if (doc.is_array()) {
+    for (const auto& item : doc) {
+      if (!item.is_object()) {
+        if (problem.empty()) problem = "a container of the build detail is not an object";
+        continue;
+      }
+      for (const auto& [key, value] : item.items())
+        if (!value.is_string() && !value.is_null() && problem.empty())
+          problem = "the build detail member \"" + key + "\" is not a text";
+      containers.push_back(item);
+    }
+  }
+  if (!problem.empty()) io::out() << problem << "\n";
   std::string detail;
   for (const auto& c : containers) {
     const dtl d{textMember(c, "docker"),    textMember(c, "versione"),    textMember(c, "merged"),
@@ -102,7 +118,7 @@ console::SelectList versionSelectList(const std::vector<VersionModel>& versions)
                           {"Working:", v.Attivo},
                           {"Tag:", v.Tag, fourBlanks},
                           {"Merged:", v.Merged, fourBlanks},
-                          {"Tag:", v.Branch, fourBlanks},
+                          {"Tag:", v.Tag, fourBlanks},  // the tag once more; Branch is not shown
                           {"Detail:", v.Detail}}});
   return list;
 }

@@ -47,8 +47,12 @@ class SecretServiceStore : public CredentialStore {
   }
 
   bool save(const std::string& secretName, const Credentials& credentials) override {
-    std::string value = nlohmann::json{{"login", credentials.login},
-                                       {"password", credentials.password}}.dump();
+    std::string value;
+    try {
+      value = nlohmann::json{{"login", credentials.login}, {"password", credentials.password}}.dump();
+    } catch (const nlohmann::json::exception&) {
+      return false;  // not UTF-8: it could not be given back unchanged, so it is not kept
+    }
     GError* error = nullptr;
     gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT,
                                              credentialEntryName(secretName).c_str(), value.c_str(),

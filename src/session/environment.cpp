@@ -71,13 +71,16 @@ std::string getUrlDial(bool canary) {
 }
 
 std::string getCanaryPort(const std::string& port) {
+  // Only a bare decimal number counts (an optional sign, no blanks around it).
   long long n = 0;
-  try {
-    size_t used = 0;
-    n = std::stoll(port, &used);
-    if (used != port.size()) n = 0;
-  } catch (const std::exception&) {
-    n = 0;
+  if (!port.empty() && port.find_first_of(" \t\n\v\f\r") == std::string::npos) {
+    try {
+      size_t used = 0;
+      n = std::stoll(port, &used);
+      if (used != port.size()) n = 0;
+    } catch (const std::exception&) {
+      n = 0;
+    }
   }
   return std::to_string(n + 1);
 }

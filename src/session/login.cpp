@@ -30,9 +30,11 @@ std::map<std::string, platform::Credentials>& keptInMemory() {
   return kept;
 }
 
+// The secret file is checked on every login, a token login included: it makes
+// the program home and the file, and malformed legacy content ends the run.
 LoginCredentials credentialsFor(const std::string& secret, const std::string& token, console::Spinner& spinner) {
-  if (!token.empty()) return {};
   SecretDir remembered = checkSecretDir(secret);
+  if (!token.empty()) return {};
   if (!remembered.login.empty() && !remembered.password.empty()) {
     return {remembered.login, remembered.password, false};
   }

@@ -3,6 +3,8 @@
 // credentials, and scripted keys at the prompts and the tenant list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console/colors.h"
 #include "devops/grpc_client.h"
 #include "platform/credential_store.h"
@@ -114,6 +116,8 @@ TEST(Login, ATokenLoginAsksNothingSendsNoCredentialsAndSkipsTheVersionCheck) {
   EXPECT_EQ(res.Version, "11111111");
   EXPECT_EQ(run.out.find("Login:"), std::string::npos);
   EXPECT_EQ(run.out.find("W A R N I N G"), std::string::npos);
+  // The secret file is checked (and so made) on a token login too.
+  EXPECT_TRUE(std::filesystem::is_regular_file(f.home.programHome() / "secret"));
   EXPECT_EQ(f.sim.grpcRequests("Login").at(0),
             (json{{"token", "tok-solo-0002"}, {"dominio", "127.0.0.1"}, {"enviro", "dev"}}));
 }

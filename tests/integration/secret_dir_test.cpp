@@ -122,6 +122,10 @@ TEST(SecretDirKeyring, EntriesAreFoundAgainBySecretNameOnly) {
   EXPECT_EQ(gotA->password, "pa2");
   EXPECT_EQ(gotB->login, "lb");
   EXPECT_FALSE(store.load(vorla::test::uniqueSecretName("never-saved")));
+  // A password that is not UTF-8 could not be given back unchanged: refused, no crash.
+  std::string c = vorla::test::uniqueSecretName("latin1");
+  EXPECT_FALSE(store.save(c, {"lc", "caf\xe8"}));
+  EXPECT_FALSE(store.load(c));
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CanaryPort, IsThePortPlusOne) {
   const std::pair<std::string, std::string> cases[] = {
-      {"30002", "30003"}, {"50051", "50052"}, {"", "1"}, {"abc", "1"}, {"12x", "1"}, {"-1", "0"}};
+      {"30002", "30003"}, {"50051", "50052"}, {"", "1"}, {"abc", "1"}, {"12x", "1"}, {"-1", "0"},
+      {" 5", "1"}, {"5 ", "1"}, {"+5", "6"}};
   for (const auto& [port, canary] : cases) EXPECT_EQ(vorla::getCanaryPort(port), canary) << port;
 }
 

@@ -2,6 +2,8 @@
 // detail text, the details panes, the version instance and pipeline codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "choosers/docker_tag.h"
 #include "console/select_view.h"
 #include "jobs/promote.h"
@@ -40,10 +42,26 @@ TEST(PromoteRules, BuildDetailHasOneBlockPerContainer) {
   EXPECT_EQ(console.out(), "");
 }
 
-TEST(PromoteRules, BuildDetailThatIsNoJsonPrintsTheParserText) {
-  test::ConsoleCapture console;
-  EXPECT_EQ(buildDetail("[{\"docker\":"), "");
-  EXPECT_EQ(console.out().rfind("[json.exception.parse_error", 0), 0u) << console.out();
+TEST(PromoteRules, BuildDetailThatDoesNotFitPrintsWhyAndKeepsWhatWasRead) {
+  struct Case {
+    const char* detail;
+    const char* printed;  // start of the one printed line
+    const char* kept;
+  } cases[] = {
+      {"[{\"docker\":", "[json.exception.parse_error", ""},
+      {R"({"docker":"api"})", "the build detail is not a list of containers\n", ""},
+      {R"([{"docker":"api","masterDev":1},"x"])", "the build detail member \"masterDev\" is not a text\n",
+       "\nDocker: api\nMasterDev: \nReleaseNote: \n"},
+      {R"(["x",{"docker":"db"}])", "a container of the build detail is not an object\n",
+       "\nDocker: db\nMasterDev: \nReleaseNote: \n"},
+  };
+  for (const auto& c : cases) {
+    test::ConsoleCapture console;
+    EXPECT_EQ(buildDetail(c.detail), c.kept) << c.detail;
+    const std::string out = console.out();
+    EXPECT_EQ(out.rfind(c.printed, 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  }
 }
 
 TEST(PromoteRules, VersionRowsReadWhatFits) {
@@ -74,7 +92,7 @@ TEST(PromoteRules, DeployDetailPane) {
       "Working:\t1",
       "Tag:    v1.2",
       "Merged:    0",
-      "Tag:    KEEPUP-sprint-12",
+      "Tag:    v1.2",
       "Detail:\t\nDocker: api\nMasterDev: 1\nReleaseNote: r\n"};
   EXPECT_EQ(lines, expected);
   const auto list = versionSelectList({v});
