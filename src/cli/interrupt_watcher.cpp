@@ -40,8 +40,11 @@ void startInterruptWatcher() {
 void stopInterruptWatcher() { g_watcher.reset(); }
 
 void killedByUser() {
-  io::out() << killedByUserText();
-  endProcessNow(0);
+  // Terminal restored and spinner line erased first, so that the message
+  // follows three truly empty lines instead of a half-drawn frame.
+  runExitHooks();
+  io::out() << killedByUserText() << std::flush;
+  platform::exitImmediately(0);
 }
 
 void endProcessNow(int status) {

@@ -1,8 +1,8 @@
 #pragma once
-// The Ctrl-C watcher: on Ctrl-C or the termination signal it prints three
-// empty lines, "The program is killed by the user" and an empty line, runs the
-// exit hooks (terminal restored, spinner stopped), flushes and ends the
-// process with status 0, whatever the main flow is doing - unless a command
+// The Ctrl-C watcher: on Ctrl-C or the termination signal it runs the exit
+// hooks (terminal restored, spinner stopped), prints three empty lines, "The
+// program is killed by the user" and an empty line, and ends the process with
+// status 0, whatever the main flow is doing - unless a command
 // has taken the signals over with a SignalOwnership.
 #include <functional>
 #include <string>

@@ -7,6 +7,7 @@
 #include "console/io.h"
 #include "console/prompt.h"
 #include "console/select_list.h"
+#include "console/spinner.h"
 #include "support/pty_process.h"
 
 namespace vorla {
@@ -49,19 +50,49 @@ TEST(TerminalSession, ArrowKeysInARealTerminal) {
 }
 
 TEST(TerminalSession, CtrlCSignalRestoresTheTerminalAndEndsWithZero) {
-  auto child = PtyProcess::fork([] {
-    cli::startInterruptWatcher();
-    console::promptText("Login");
-    return 5;  // not reached: the watcher ends the process
-  });
-  ASSERT_TRUE(child->waitFor("Login: ")) << child->output();
-  EXPECT_FALSE(cookedMode(child->terminalSettings()));
-  child->signal(SIGINT);
-  EXPECT_EQ(child->waitExit(), 0);
-  EXPECT_NE(child->output().find("\r\n\r\n\r\nThe program is killed by the user\r\n\r\n"),
-            std::string::npos)
-      << child->output();
-  EXPECT_TRUE(cookedMode(child->terminalSettings()));
+  const std::string killed = "\r\n\r\n\r\nThe program is killed by the user\r\n\r\n";
+  struct Case {
+    const char* what;
+    int (*body)();
+    std::string waitFor;
+    std::string beforeMessage;  // what the output holds right before the message
+    bool rawWhenSignalled;
+  } cases[] = {
+      {"at a prompt",
+       [] {
+         cli::startInterruptWatcher();
+         console::promptText("Login");
+         return 5;  // not reached: the watcher ends the process
+       },
+       "Login: ", "Login: ", true},
+      // The spinner's line is erased before the three empty lines, and no
+      // frame is drawn after the message.
+      {"while the spinner runs",
+       [] {
+         cli::startInterruptWatcher();
+         console::Spinner spinner;
+         spinner.start();
+         console::promptText("");
+         return 5;
+       },
+       "Waiting: ", "\r\x1b[2K\x1b[?25h", false},
+  };
+  for (const auto& c : cases) {
+    auto child = PtyProcess::fork(c.body);
+    ASSERT_TRUE(child->waitFor(c.waitFor)) << c.what << child->output();
+    if (c.rawWhenSignalled) {
+      EXPECT_FALSE(cookedMode(child->terminalSettings())) << c.what;
+    }
+    child->signal(SIGINT);
+    EXPECT_EQ(child->waitExit(), 0) << c.what;
+    const std::string out = child->output();
+    ASSERT_GE(out.size(), killed.size() + c.beforeMessage.size()) << c.what << out;
+    EXPECT_EQ(out.substr(out.size() - killed.size()), killed) << c.what << out;
+    EXPECT_EQ(out.substr(out.size() - killed.size() - c.beforeMessage.size(), c.beforeMessage.size()),
+              c.beforeMessage)
+        << c.what << out;
+    EXPECT_TRUE(cookedMode(child->terminalSettings())) << c.what;
+  }
 }
 
 TEST(TerminalSession, ACommandCanOwnTheSignals) {
