@@ -26,6 +26,13 @@ grpc::Status QzToolStreamService::PodLog(
     return grpc::Status::OK;
   }
   if (auto fault = state_.grpcFault("PodLog")) return *fault;
+  // Taken before the first line goes out: a kill that arrives as soon as the
+  // client has read the lines must still release this stream.
+  int seen;
+  {
+    std::lock_guard lock(mutex_);
+    seen = generation_;
+  }
   int sent = 0;
   auto breakAfter = state_.streamBreakAfter("PodLog");
   for (const auto& line : state_.get("podLog", json::array())) {
@@ -37,7 +44,6 @@ grpc::Status QzToolStreamService::PodLog(
   }
   if (state_.get("podLogHold", false).get<bool>()) {
     std::unique_lock lock(mutex_);
-    int seen = generation_;
     while (generation_ == seen && !context->IsCancelled()) {
       released_.wait_for(lock, std::chrono::milliseconds(50));
     }
