@@ -7,6 +7,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "platform/signals.h"
+#include "platform/terminal.h"
 
 namespace vorla::cli {
 namespace {
@@ -41,13 +42,16 @@ void stopInterruptWatcher() { g_watcher.reset(); }
 
 void killedByUser() {
   // Terminal restored and spinner line erased first, so that the message
-  // follows three truly empty lines instead of a half-drawn frame.
+  // follows three truly empty lines instead of a half-drawn frame. No widget
+  // of the main flow may enter raw mode after this.
+  platform::restoreTerminalForExit();
   runExitHooks();
   io::out() << killedByUserText() << std::flush;
   platform::exitImmediately(0);
 }
 
 void endProcessNow(int status) {
+  platform::restoreTerminalForExit();
   runExitHooks();
   platform::exitImmediately(status);
 }

@@ -13,6 +13,11 @@ bool stdoutIsTerminal();
 // keys, so Ctrl-C arrives as byte 3) while it lives; restores it on destruction
 // and on every process exit (it registers an exit hook). A no-op when standard
 // input is not a terminal.
+// Restores the terminal for good: from now on no RawModeGuard enters raw mode,
+// so a widget starting on the main flow while the Ctrl-C watcher ends the
+// process cannot leave the terminal raw. The watcher calls it before the exit hooks.
+void restoreTerminalForExit();
+
 class RawModeGuard {
  public:
   RawModeGuard();

@@ -26,6 +26,7 @@ class StdinKeys : public io::KeySource {
 
 std::mutex g_rawMutex;
 bool g_rawActive = false;
+bool g_closing = false;  // the process is ending: raw mode may not start again
 termios g_saved{};
 
 void restoreTerminal() {
@@ -37,6 +38,14 @@ void restoreTerminal() {
 
 }  // namespace
 
+void restoreTerminalForExit() {
+  std::lock_guard lock(g_rawMutex);
+  g_closing = true;
+  if (!g_rawActive) return;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+  g_rawActive = false;
+}
+
 io::KeySource& standardInput() {
   static StdinKeys keys;
   return keys;
@@ -47,7 +56,7 @@ bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 RawModeGuard::RawModeGuard() {
   if (::isatty(STDIN_FILENO) != 1) return;
   std::lock_guard lock(g_rawMutex);
-  if (g_rawActive) return;  // an outer guard owns the terminal
+  if (g_rawActive || g_closing) return;  // an outer guard owns it, or the process is ending
   if (::tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
   termios raw = g_saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
