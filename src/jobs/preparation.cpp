@@ -3,15 +3,12 @@
 #include <algorithm>
 
 namespace vorla::jobs {
-namespace {
 
 std::string lowerAscii(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
   return s;
 }
-
-}  // namespace
 
 std::string jobDomain(const Cluster& cluster, const EnviroStruc& env) {
   if (env.SwProdStage == "0") return "ms-" + env.CodiceEnv + "." + cluster.DominioStage;

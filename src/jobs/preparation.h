@@ -14,6 +14,9 @@ std::string jobDomain(const Cluster& cluster, const EnviroStruc& env);
 
 // Cluster, environment, team and microservice joined by "-", lower-cased:
 // "alpha-qa-keepup-mssettings".
+// ASCII lower-casing, as the platform spells its names.
+std::string lowerAscii(std::string s);
+
 std::string instanceName(const Cluster& cluster, const EnviroStruc& env, const std::string& team,
                          const Istanza& micro);
 

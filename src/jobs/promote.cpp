@@ -22,12 +22,6 @@
 namespace vorla::jobs {
 namespace {
 
-std::string lowerAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-  return s;
-}
-
 // The boolean the flag map holds under "Canary", if it holds one.
 std::optional<bool> canaryEntry() {
   const FlagMap* flags = flagMap();
