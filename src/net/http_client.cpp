@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 #include "net/curl_global.h"
 #include "session/settings.h"
@@ -23,6 +24,14 @@ using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 size_t collectBody(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
+}
+
+// Keeps the status line of the last reply (a 100 Continue comes before the real one).
+size_t collectStatusLine(char* data, size_t size, size_t count, void* target) {
+  const size_t n = size * count;
+  if (n >= 5 && std::string_view(data, 5) == "HTTP/")
+    static_cast<std::string*>(target)->assign(data, n);
+  return n;
 }
 
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
@@ -110,7 +119,7 @@ Result<HttpResponse> send(const HttpRequest& request) {
   if (!headers.ok()) return R::failure(headers.error());
 
   char detail[CURL_ERROR_SIZE] = {};
-  std::string body;
+  std::string body, statusLine;
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -118,6 +127,8 @@ Result<HttpResponse> send(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.value().get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collectStatusLine);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &statusLine);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   const std::string caBundle = settings::caBundle();
@@ -140,6 +151,7 @@ Result<HttpResponse> send(const HttpRequest& request) {
   if (code != CURLE_OK) return R::failure(redacted(transportError(code, detail), request));
   HttpResponse response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  response.statusLine = statusLineOf(statusLine, response.status);
   response.body = std::move(body);
   return R::success(std::move(response));
 }

@@ -30,6 +30,7 @@ struct HttpRequest {
 
 struct HttpResponse {
   long status = 0;
+  std::string statusLine;  // "422 Unprocessable Entity": the code and the reason
   std::string body;
 };
 
@@ -41,5 +42,12 @@ Result<HttpResponse> send(const HttpRequest& request);
 // "content-type" -> "Content-Type": first letter and every letter after a
 // hyphen upper case, the rest lower case.
 std::string canonicalHeaderName(const std::string& name);
+
+// "HTTP/1.1 404 Not Found\r\n" -> "404 Not Found". A reply without a reason
+// (as every HTTP/2 reply) gets the standard reason of its code.
+std::string statusLineOf(const std::string& headerLine, long status);
+
+// The standard reason phrase of a status code; empty for an unknown code.
+std::string standardReason(long status);
 
 }  // namespace vorla::net

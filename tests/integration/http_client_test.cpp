@@ -25,6 +25,22 @@ TEST(QueryAndForm, ValuesAreEncodedByTheLibraryInOrder) {
             "grant%20type=a%26b%3Dc%20d&k=~._-");
 }
 
+TEST(StatusLine, KeepsTheServersReasonOrFallsBackToTheStandardOne) {
+  const struct {
+    const char* header;
+    long status;
+    const char* line;
+  } cases[] = {
+      {"HTTP/1.1 422 Unprocessable Entity\r\n", 422, "422 Unprocessable Entity"},
+      {"HTTP/1.1 404 Gone Fishing\r\n", 404, "404 Gone Fishing"},
+      {"HTTP/2 201 \r\n", 201, "201 Created"},
+      {"HTTP/1.1 204\r\n", 204, "204 No Content"},
+      {"HTTP/1.1 599\r\n", 599, "599"},
+      {"", 500, "500 Internal Server Error"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::statusLineOf(c.header, c.status), c.line) << c.header;
+}
+
 class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +72,7 @@ TEST_F(HttpClientTest, PostSendsBodyCanonicalHeadersAndBasicAuth) {
   const auto reply = net::send(request);
   ASSERT_TRUE(reply.ok()) << reply.error();
   EXPECT_EQ(reply.value().status, 418);  // any status is a reply
+  EXPECT_EQ(reply.value().statusLine, "418 I'm a teapot");
   EXPECT_EQ(reply.value().body, R"(got:{"a":1})");
 
   const auto got = server_.requests();
