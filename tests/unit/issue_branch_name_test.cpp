@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"combiningAccent", "e\xCC\x81t\xC3\xA9", "e-t-"},
                       NameCase{"invalidBytes", "a\xFF\xFE" "b", "a--b"},
                       NameCase{"cutShortSequence", "x\xE2\x82", "x--"},
-                      NameCase{"overlongAndSurrogate", "\xC0\xAF|\xED\xA0\x80", "-----"},
+                      NameCase{"overlongAndSurrogate", "\xC0\xAF|\xED\xA0\x80", "------"},
                       NameCase{"empty", "", ""},
                       NameCase{"trailingPunctuation", "Done...", "Done---"},
                       NameCase{"underscoreKept", "snake_case 42", "snake_case-42"}),
