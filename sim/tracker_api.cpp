@@ -33,7 +33,7 @@ void addTrackerApi(httplib::Server& server, SimState& state) {
     }
     auto s = targetSegments(req, "rest");
     if (s.size() == 4 && s[0] == "api" && s[1] == "latest" && s[2] == "issue") return answerIssue(state, s[3], res);
-    if (s.size() == 5 && s[0] == "dev-status" && s[3] == "issue" && s[4] == "details")
+    if (s.size() == 4 && s[0] == "dev-status" && s[2] == "issue" && s[3] == "details")
       return answerDevStatus(state, req.get_param_value("issueId"), res);
     sendHostJson(res, 404, {{"errorMessages", {"Not found"}}});
   });
