@@ -110,9 +110,7 @@ TEST(Review, SendsTheThreeRequestKinds) {
 TEST(Review, ARedirectIsNotFollowed) {
   json data = test::scmData();
   data["tracker"]["devStatus"]["10012"] = branchesIn({"settings-api"});
-  JobPlatform platform(data);
-  // The simulator cannot know its own port before it starts: the fault is set
-  // through a second simulator whose HTTP listener is the redirect's target.
+  // The redirect points at another simulator's listener, which must get nothing.
   test::SimProcess other(test::SimOptions(json::object()));
   json redirected = data;
   redirected["hostFaults"] = {{"/git/repositories/vorla-factory/settings-api",
