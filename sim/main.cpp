@@ -23,6 +23,7 @@
 
 #include "chat_api.h"
 #include "devops_service.h"
+#include "host_common.h"
 #include "rest_api.h"
 #include "tls_cert.h"
 
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     httplib::Server http;
     sim::addRestApi(http, state);
     sim::addChatApi(http, state);
+    sim::addSourceControlHosts(http, state);
     int httpPort = o.httpPort >= 0 ? bindHttp(http, o.httpPort) : -1;
     if (o.httpPort >= 0 && httpPort < 0) throw std::runtime_error("cannot listen on HTTP port");
 
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
       https = std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
       sim::addRestApi(*https, state);
       sim::addChatApi(*https, state);
+      sim::addSourceControlHosts(*https, state);
       httpsPort = bindHttp(*https, o.httpsPort);
       if (httpsPort < 0) throw std::runtime_error("cannot listen on HTTPS port");
     }
