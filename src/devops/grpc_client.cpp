@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "console/sanitize.h"
+
 namespace vorla {
 
 GrpcClientConn& GrpcClientInst = *new GrpcClientConn;
@@ -71,7 +73,7 @@ DialRedirect::~DialRedirect() {
 
 std::string errorText(const grpc::Status& status) {
   return std::string("rpc error: code = ") + codeName(status.error_code()) +
-         " desc = " + status.error_message();
+         " desc = " + console::shownText(status.error_message());
 }
 
 std::unique_ptr<PodLogStream> openPodLog() {
