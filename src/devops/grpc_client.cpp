@@ -52,13 +52,16 @@ const char* codeName(grpc::StatusCode code) {
 
 }  // namespace
 
-std::shared_ptr<grpc::Channel> openChannel(const std::string& target) {
+std::shared_ptr<grpc::Channel> openChannel(const std::string& target, const ChannelTls* tls) {
   std::string dial = target;
   {
     std::lock_guard lock(redirectMutex);
     if (!redirectTarget().empty()) dial = redirectTarget();
   }
-  return grpc::CreateChannel(dial, grpc::InsecureChannelCredentials());
+  if (!tls) return grpc::CreateChannel(dial, grpc::InsecureChannelCredentials());
+  grpc::SslCredentialsOptions options;
+  options.pem_root_certs = tls->rootCertificatesPem;
+  return grpc::CreateChannel(dial, grpc::SslCredentials(options));
 }
 
 DialRedirect::DialRedirect(std::string target) {
