@@ -75,6 +75,33 @@ bool mp4Signature(std::string_view d) {
   return false;
 }
 
+// The length of the EBML variable-size integer that starts at d[at].
+size_t vintLength(std::string_view d, size_t at) {
+  unsigned mask = 0x80;
+  size_t size = 1;
+  while (size < 8 && at < d.size() && (static_cast<unsigned char>(d[at]) & mask) == 0) {
+    mask >>= 1;
+    ++size;
+  }
+  return size;
+}
+
+// An EBML header whose DocType element (0x42 0x82) says "webm", zero bytes
+// allowed before the text.
+bool webmSignature(std::string_view d) {
+  if (d.size() < 4 || d.substr(0, 4) != "\x1A\x45\xDF\xA3"sv) return false;
+  for (size_t iter = 4; iter + 1 < d.size() && iter < 38; ++iter) {
+    if (d[iter] != '\x42' || d[iter + 1] != '\x82') continue;
+    size_t at = iter + 2;
+    if (at >= d.size()) return false;
+    at += vintLength(d, at);
+    if (at + 4 >= d.size()) return false;
+    while (at < d.size() && d[at] == '\0') ++at;
+    if (d.substr(at, 4) == "webm") return true;
+  }
+  return false;
+}
+
 // Patterns tried in order after the scriptable ones.
 constexpr std::array kPatterns = {
     Pattern{"%!PS-Adobe-"sv, {}, "application/postscript"sv},
@@ -120,6 +147,7 @@ std::string sniffContentType(std::string_view header) {
   for (const Pattern& p : kPatterns)
     if (matches(header, p.bytes, p.mask)) return std::string(p.type);
   if (mp4Signature(header)) return "video/mp4";
+  if (webmSignature(header)) return "video/webm";
   for (const Pattern& p : kArchives)
     if (matches(header, p.bytes, p.mask)) return std::string(p.type);
   for (char c : header)

@@ -53,6 +53,8 @@ TEST(ContentSniff, TheStandardsPatterns) {
       {mp4Header("isom", "mp42"), "video/mp4"},
       {mp4Header("mp41", "isom"), "video/mp4"},
       {mp4Header("qt  ", "qt  "), "application/octet-stream"},
+      {"\x1A\x45\xDF\xA3\x9F\x42\x82\x84webm"s, "video/webm"},
+      {"\x1A\x45\xDF\xA3\x9F\x42\x82\x84mkv "s, "application/octet-stream"},
       {"\x1F\x8B\x08", "application/x-gzip"},
       {"PK\x03\x04", "application/zip"},
       {std::string("Rar \x1A\x07\0", 7), "application/x-rar-compressed"},
