@@ -198,6 +198,24 @@ TEST_F(HttpdTest, StalledHeadsAreClosedWhileOthersAreServed) {
   EXPECT_GE(std::chrono::steady_clock::now() - before, 9s);
 }
 
+TEST_F(HttpdTest, AHeadTrickledByteByByteIsClosedThirtySecondsAfterOpening) {
+  start();
+  RawClient c;
+  const auto opened = std::chrono::steady_clock::now();
+  // A byte every four seconds never lets the head go idle for ten; twelve of
+  // them would outlast the thirty-second limit.
+  const std::string head = "GET / HTTP/1.1\r\n";
+  size_t sent = 0;
+  for (; sent < 12; ++sent) {
+    c.send(head.substr(sent, 1));
+    if (!c.receiveSome(1, 4s).empty() || !c.timedOut()) break;  // closed
+  }
+  EXPECT_LT(sent, 12u);
+  const auto lived = std::chrono::steady_clock::now() - opened;
+  EXPECT_GE(lived, 29s);
+  EXPECT_LT(lived, 36s);
+}
+
 // Reads the head and the first bytes of a download, leaving the rest unread.
 std::string startDownload(RawClient& c, const std::string& file) {
   c.send("GET " + std::string(kRoute) + "?file=" + file + " HTTP/1.1\r\nConnection: close\r\n\r\n");
