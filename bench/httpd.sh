@@ -31,6 +31,7 @@ head -c 5K /dev/urandom >"$data/mac/vorlasdk"
 
 cat >"$work/nginx.conf" <<CONF
 daemon off;
+user root root;  # the namespace maps only root: workers may not switch to nobody
 worker_processes auto;
 pid $work/nginx.pid;
 error_log $work/data/logs/nginx-error.log;
