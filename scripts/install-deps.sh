@@ -15,7 +15,7 @@ packages=(
   # private network namespaces for the fixed-port end-to-end tests
   iproute2 util-linux
   # benchmark scripts
-  hyperfine
+  hyperfine wrk
   # libFuzzer targets of the parsers (scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )

@@ -11,6 +11,5 @@ void SprintOps(LoginRes, bool) {}
 void Developer(LoginRes, std::string, std::vector<std::string>) {}
 void Down(LoginRes, std::vector<std::string>) {}
 void Up(LoginRes, std::string, std::vector<std::string>) {}
-void Httpd() {}
 
 }  // namespace vorla

@@ -24,5 +24,6 @@ std::string onboardingGuideUrl() {
   return fromEnv("VORLA_ONBOARDING_URL", "https://docs.quarnel.cloud/onboarding");
 }
 std::string caBundle() { return fromEnv("VORLA_CA_BUNDLE", ""); }
+std::string downloadDir() { return fromEnv("VORLA_DOWNLOAD_DIR", "/download/prod"); }
 
 }  // namespace vorla::settings

@@ -23,5 +23,8 @@ std::string onboardingGuideUrl();
 // VORLA_CA_BUNDLE: a PEM file of extra trusted CAs for every HTTPS call; empty
 // means the system's trust store.
 std::string caBundle();
+// VORLA_DOWNLOAD_DIR: the folder whose lin, mac, macarm and win sub-folders hold
+// the builds the download server hands out.
+std::string downloadDir();
 
 }  // namespace vorla::settings
