@@ -6,6 +6,7 @@
 //   "podLogHold": true        after the pieces the stream stays open until a kill
 //   "podLogKillEnds": false   a kill does not end the log streams (they stay
 //                             open until the client goes away)
+//   "podLogKillCloseMs": N    a kill stream is closed N ms after its half-close
 // Every stream gets a number, recorded with its request; a kill stream that
 // the client half-closes records {"event": "half-closed"}.
 #include <chrono>
@@ -83,6 +84,10 @@ grpc::Status QzToolStreamService::PodLog(
     while (stream->Read(&more)) {
     }
     if (!context->IsCancelled()) state_.recordEvent(kMethod, {{"stream", number}, {"event", "half-closed"}});
+    const auto closeAfter = std::chrono::milliseconds(state_.get("podLogKillCloseMs", 0).get<int>());
+    const auto until = std::chrono::steady_clock::now() + closeAfter;
+    while (std::chrono::steady_clock::now() < until && !context->IsCancelled())
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return grpc::Status::OK;
   }
   if (auto fault = state_.grpcFault("PodLog")) return *fault;

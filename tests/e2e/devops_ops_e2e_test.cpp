@@ -177,6 +177,36 @@ INSTANTIATE_TEST_SUITE_P(Variants, DevopsOpsKill,
                                            KillCase{"TerminationSignal", true, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A server slow to close the kill stream: the wait for it is capped, and a
+// second Ctrl-C does not wait at all.
+TEST_F(DevopsOpsE2E, TheKillWaitsForTheServerAtMostAboutTwoSeconds) {
+  for (const bool secondCtrlC : {false, true}) {
+    start("dl", {{"podLog", {"one\n"}}, {"podLogHold", true}, {"podLogKillCloseMs", 8000}});
+    followSettingsApi();
+    ASSERT_TRUE(program_->waitFor("one")) << program_->output();
+    const auto signalled = std::chrono::steady_clock::now();
+    program_->write("\x03");
+    if (secondCtrlC) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      program_->write("\x03");
+    }
+    EXPECT_EQ(program_->waitExit(), 1);
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    const bool killedMessage = program_->output().find("Deployment Log is killed by the user") != std::string::npos;
+    if (secondCtrlC) {
+      EXPECT_LT(took, std::chrono::milliseconds(1500));
+      EXPECT_FALSE(killedMessage);
+    } else {
+      EXPECT_GE(took, std::chrono::milliseconds(1900));
+      EXPECT_LT(took, std::chrono::milliseconds(4000));
+      EXPECT_TRUE(killedMessage) << program_->output();
+    }
+    EXPECT_EQ(recorded("event").size(), 1u) << "the kill reached the server";
+    program_.reset();
+    fs::remove(work_ / "record.jsonl");
+  }
+}
+
 TEST_F(DevopsOpsE2E, ASignalWhileAChooserWaitsEndsAsBefore) {
   start("dl", json::object());
   answer("Choose a cluster", "");

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kLog + "\nStream ended.\n", std::nullopt, logRequest("msSettings", "KEEPUP", "worker")},
         LogCase{"refused", "\r" + kDown + "\r\rn\r", {}, kProceed + "n\n\nBye\n\n", 0, nullptr},
         LogCase{"no docker chosen", "\r\r", {}, "\nThere are no containers chosen\n\nBye\n\n", 0, nullptr},
-        LogCase{"a stream broken after two pieces ends its line first", "\r" + kDown + "\r\ry\r",
+        LogCase{"a stream broken after three pieces ends its line first", "\r" + kDown + "\r\ry\r",
                 {"--break-stream", "PodLog=3"},
                 kProceed + "y\nstarting api\nlistening\nrpc error: code = Unavailable desc = stream broken\n", 1,
                 logRequest("msSettings", "KEEPUP", "api")},
