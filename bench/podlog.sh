@@ -69,8 +69,9 @@ seconds() { local s e; s=$(date +%s.%N); sh -c "$1" >/dev/null; e=$(date +%s.%N)
 median() { sort -g | sed -n 2p; }
 
 measure() {  # label piece total terminal
-  start_sim "$2" "$3"
+  start_sim "$2" $(( $3 < 67108864 ? $3 : 67108864 ))  # the check keeps its output in files
   check "$4"
+  start_sim "$2" "$3"
   local wrap_dl="$dl | cat >/dev/null" wrap_bare="$reader | cat >/dev/null"
   if [[ $4 == 1 ]]; then wrap_dl="script -qefc '$dl' /dev/null </dev/null >/dev/null"; wrap_bare="script -qefc '$reader' /dev/null </dev/null >/dev/null"; fi
   local d=() b=()

@@ -1,5 +1,6 @@
 #include "devops_ops/pod_log_follow.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -15,8 +16,9 @@ namespace vorla::devops_ops {
 namespace {
 
 // Who decides how the command ends: the reader at the stream's end, or the
-// signal. Changed only under the console's LineLock, so that no log piece is
-// written once a signal has come.
+// signal. The reader looks at it under the console's LineLock before each
+// piece, so nothing after the piece in flight is written once a signal came;
+// the signal side never waits for the console (a write may be stuck).
 enum class Phase { Streaming, Killing, Ended };
 
 class PodLogFollower {
@@ -30,7 +32,7 @@ class PodLogFollower {
   bool claimEnd();
   [[noreturn]] void parkUntilKilled();
 
-  Phase phase_ = Phase::Streaming;
+  std::atomic<Phase> phase_{Phase::Streaming};
   console::Spinner spinner_;
 };
 
@@ -66,10 +68,8 @@ void PodLogFollower::run(const pb::podLogStreamRequest& request) {
 }
 
 bool PodLogFollower::claimEnd() {
-  console::LineLock line;
-  if (phase_ != Phase::Streaming) return false;
-  phase_ = Phase::Ended;
-  return true;
+  Phase expected = Phase::Streaming;
+  return phase_.compare_exchange_strong(expected, Phase::Ended);
 }
 
 void PodLogFollower::parkUntilKilled() {
@@ -82,12 +82,8 @@ void PodLogFollower::parkUntilKilled() {
 }
 
 void PodLogFollower::onSignal() {
-  Phase before;
-  {
-    console::LineLock line;
-    before = phase_;
-    if (before == Phase::Streaming) phase_ = Phase::Killing;
-  }
+  Phase before = Phase::Streaming;
+  phase_.compare_exchange_strong(before, Phase::Killing);
   // The stream is over and the process ends on its own.
   if (before == Phase::Ended) return;
   // A second signal while the kill is on its way.
