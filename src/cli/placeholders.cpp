@@ -6,12 +6,6 @@ namespace vorla {
 
 std::string CheckExecutable() { return ""; }
 
-void ConfigMapRegen(LoginRes, bool) {}
-void MergeToMaster(LoginRes) {}
-void MetadataRegen(LoginRes, bool) {}
-void VirtualServiceRegen(LoginRes, bool) {}
-void Migrate(LoginRes, bool, bool) {}
-void PromoteApp(LoginRes, bool, bool) {}
 void Developer(LoginRes, std::string, std::vector<std::string>) {}
 void Down(LoginRes, std::vector<std::string>) {}
 void Up(LoginRes, std::string, std::vector<std::string>) {}
