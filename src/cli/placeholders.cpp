@@ -6,8 +6,6 @@ namespace vorla {
 
 std::string CheckExecutable() { return ""; }
 
-void DeploymentLog(LoginRes) {}
-void SprintOps(LoginRes, bool) {}
 void Developer(LoginRes, std::string, std::vector<std::string>) {}
 void Down(LoginRes, std::vector<std::string>) {}
 void Up(LoginRes, std::string, std::vector<std::string>) {}
