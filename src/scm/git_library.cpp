@@ -26,7 +26,7 @@ struct LibraryUser {
 
 std::string lastError() {
   const git_error* e = git_error_last();
-  return e && e->message ? e->message : "unknown error";
+  return e && e->message ? e->message : "the git library failed without a message";
 }
 
 std::string failureText(const Session& s) { return s.refusal.empty() ? lastError() : s.refusal; }
