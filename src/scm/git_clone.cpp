@@ -1,5 +1,6 @@
 #include "scm/git_clone.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "console/io.h"

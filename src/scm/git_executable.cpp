@@ -31,6 +31,18 @@ std::string failureOf(const platform::ChildResult& result) {
   return result.exitCode == 0 ? std::string() : trimmed(result.output);
 }
 
+// ssh reads an -o value as a configuration line: quoted, with "%" doubled so
+// that it is not taken for a token.
+std::string sshOptionPath(const std::string& path) {
+  std::string quoted = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+    if (c == '%') quoted += '%';
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 std::string shellQuote(const std::string& text) {
@@ -40,9 +52,9 @@ std::string shellQuote(const std::string& text) {
 }
 
 std::string sshCommandFor(const std::string& keyPath) {
-  return "ssh -i " + shellQuote(keyPath) +
+  return "ssh " + shellQuote("-oIdentityFile=" + sshOptionPath(keyPath)) +
          " -o IdentitiesOnly=yes -o BatchMode=yes -o StrictHostKeyChecking=yes"
-         " -o UserKnownHostsFile=" + shellQuote(knownHostsPath()) + " -o GlobalKnownHostsFile=/dev/null";
+         " " + shellQuote("-oUserKnownHostsFile=" + sshOptionPath(knownHostsPath())) + " -o GlobalKnownHostsFile=/dev/null";
 }
 
 std::string cloneWithExecutable(const CloneRequest& request) {

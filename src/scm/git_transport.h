@@ -26,8 +26,9 @@ std::string pullWithLibrary(const std::string& workdir, const std::string& keyPa
 std::string cloneWithExecutable(const CloneRequest& request);
 std::string pullWithExecutable(const std::string& workdir, const std::string& keyPath);
 
-// The GIT_SSH_COMMAND pinned to the key and the user's known_hosts; paths are
-// quoted for the shell git runs it through.
+// The GIT_SSH_COMMAND pinned to the key and the user's known_hosts. The paths
+// go in as -o values, quoted for ssh's option parser (which also expands "%"
+// tokens, so "%" is doubled) and then for the shell git runs the command with.
 std::string sshCommandFor(const std::string& keyPath);
 std::string shellQuote(const std::string& text);
 

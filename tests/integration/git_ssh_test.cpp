@@ -60,7 +60,7 @@ class GitOverSsh : public ::testing::TestWithParam<CloneCase> {
     if (!server_->available()) GTEST_SKIP() << server_->whyUnavailable();
     const fs::path ssh = home_.path() / ".ssh";
     fs::create_directories(ssh);
-    for (const char* key : {"id_ed25519", "id_ecdsa", "id_rsa", "id_locked", "garbage"}) {
+    for (const char* key : {"id_ed25519", "id_ecdsa", "id_rsa", "id_locked", "garbage", "other_host"}) {
       fs::copy_file(keys_->path() / key, ssh / key);
       fs::permissions(ssh / key, fs::perms(0600));
     }
@@ -68,7 +68,7 @@ class GitOverSsh : public ::testing::TestWithParam<CloneCase> {
     session_.WorkspaceGit = "ws";
   }
   void writeKnownHosts(HostKnown host) {
-    const fs::path file = home_.path() / ".ssh" / "known_hosts";
+    const fs::path file = fs::path(std::getenv("HOME")) / ".ssh" / "known_hosts";
     if (host == HostKnown::Yes) std::ofstream(file) << server_->knownHostsLines();
     if (host == HostKnown::Changed) {
       // The same host with other keys of the same types.
@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloneCase{"OtherBranch", "id_ed25519", HostKnown::Yes, "main", "", ""},
         CloneCase{"Passphrase", "id_locked", HostKnown::Yes, "feature", "the key file ", "is protected by a passphrase"},
         CloneCase{"Garbage", "garbage", HostKnown::Yes, "feature", "the key file ", "garbage is not a valid private key"},
+        CloneCase{"RefusedKey", "other_host", HostKnown::Yes, "feature", kCloneError, "the server refused the key "},
         CloneCase{"Missing", "id_none", HostKnown::Yes, "feature", "cannot read the key file ", "id_none"},
         CloneCase{"UnknownHost", "id_ed25519", HostKnown::No, "feature", kCloneError,
                   "the host key of 127.0.0.1 is not in "},
@@ -150,6 +151,19 @@ TEST_P(GitPullOverSsh, FastForwardsTheCheckedOutBranchToItsUpstream) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, GitPullOverSsh,
                          ::testing::Values(CloneCase{"Ed25519", "id_ed25519", HostKnown::Yes, "feature", "", ""}, CloneCase{"Rsa", "id_rsa", HostKnown::Yes, "feature", "", ""}));
+
+TEST_F(GitPullOverSsh, TheRsaPathWorksFromAHomeWithABlankAQuoteAndAPercent) {
+  const fs::path odd = home_.path() / "it's 100% my home";
+  fs::create_directories(odd);
+  fs::copy(home_.path() / ".ssh", odd / ".ssh");
+  home_.env().homeIn(odd);
+  writeKnownHosts(HostKnown::Yes);
+  std::optional<net::Result<GitRepository>> cloned;
+  const fs::path target = odd / "vorlasdk" / "comp" / "repo";
+  test::capture([&] { cloned = CloneRepo(session_, target.string(), "feature", repo_, "id_rsa"); });
+  ASSERT_TRUE(cloned->ok()) << cloned->error();
+  EXPECT_EQ(readText(target / "README"), "feature\n");
+}
 
 TEST_F(GitPullOverSsh, RefusesToRemoveAFolderOutsideTheWorkingRoot) {
   const fs::path outside = home_.path() / "precious";
