@@ -11,7 +11,6 @@ void SprintOps(LoginRes, bool) {}
 void Developer(LoginRes, std::string, std::vector<std::string>) {}
 void Down(LoginRes, std::vector<std::string>) {}
 void Up(LoginRes, std::string, std::vector<std::string>) {}
-void Review(LoginRes) {}
 void Httpd() {}
 
 }  // namespace vorla
