@@ -25,6 +25,7 @@
 #include "chat_api.h"
 #include "devops_service.h"
 #include "host_common.h"
+#include "identity_api.h"
 #include "rest_api.h"
 #include "tls_cert.h"
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
       https = std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
       sim::addRestApi(*https, state);
       sim::addChatApi(*https, state);
+      sim::addIdentityApi(*https, state);
       sim::addSourceControlHosts(*https, state);
       httpsPort = bindHttp(*https, o.httpsPort);
       if (httpsPort < 0) throw std::runtime_error("cannot listen on HTTPS port");
