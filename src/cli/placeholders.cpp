@@ -4,8 +4,6 @@
 
 namespace vorla {
 
-std::string CheckExecutable() { return ""; }
-
 void ConfigMapRegen(LoginRes, bool) {}
 void DeploymentLog(LoginRes) {}
 void MergeToMaster(LoginRes) {}
@@ -15,8 +13,6 @@ void Migrate(LoginRes, bool, bool) {}
 void PromoteApp(LoginRes, bool, bool) {}
 void SprintOps(LoginRes, bool) {}
 void Developer(LoginRes, std::string, std::vector<std::string>) {}
-void Down(LoginRes, std::vector<std::string>) {}
-void Up(LoginRes, std::string, std::vector<std::string>) {}
 void Review(LoginRes) {}
 void Httpd() {}
 
