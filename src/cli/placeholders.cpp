@@ -12,7 +12,6 @@ void VirtualServiceRegen(LoginRes, bool) {}
 void Migrate(LoginRes, bool, bool) {}
 void PromoteApp(LoginRes, bool, bool) {}
 void SprintOps(LoginRes, bool) {}
-void Developer(LoginRes, std::string, std::vector<std::string>) {}
 void Review(LoginRes) {}
 void Httpd() {}
 
