@@ -39,11 +39,12 @@ void addToolSite(httplib::Server& server, SimState& state) {
       res.set_content(sum + "  okteto\n", "text/plain");
       return;
     }
-    if (fault == "stall") {
+    if (fault == "stall" || fault == "cut") {
+      const bool stall = fault == "stall";
       res.set_content_provider(body.size(), "application/octet-stream",
-                               [body](size_t offset, size_t, httplib::DataSink& sink) {
+                               [body, stall](size_t offset, size_t, httplib::DataSink& sink) {
                                  if (offset == 0) return sink.write(body.data(), body.size() / 2);
-                                 std::this_thread::sleep_for(std::chrono::seconds(3));
+                                 if (stall) std::this_thread::sleep_for(std::chrono::seconds(8));
                                  return false;
                                });
       return;

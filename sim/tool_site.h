@@ -8,8 +8,8 @@
 namespace sim {
 
 // Data: "toolSite": {"body": "...", "sha256": "<hex>" (default: the body's),
-//                    "fault": "404" | "wrongDigest" | "noChecksum" | "stall"}
-// "stall" sends half the body, then nothing until the client gives up.
+//                    "fault": "404" | "wrongDigest" | "noChecksum" | "cut" | "stall"}
+// "cut" sends half the body and closes; "stall" sends half, then nothing for 8 s.
 void addToolSite(httplib::Server& server, SimState& state);
 
 }  // namespace sim
