@@ -12,7 +12,6 @@ void VirtualServiceRegen(LoginRes, bool) {}
 void Migrate(LoginRes, bool, bool) {}
 void PromoteApp(LoginRes, bool, bool) {}
 void SprintOps(LoginRes, bool) {}
-void Review(LoginRes) {}
 void Httpd() {}
 
 }  // namespace vorla
