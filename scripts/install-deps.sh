@@ -14,6 +14,8 @@ packages=(
   gnome-keyring dbus dbus-x11
   # private network namespaces for the fixed-port end-to-end tests
   iproute2 util-linux
+  # a loopback SSH server and client for the git clone tests
+  openssh-server openssh-client
   # benchmark scripts
   hyperfine
 )

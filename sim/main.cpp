@@ -24,6 +24,7 @@
 #include "chat_api.h"
 #include "devops_service.h"
 #include "host_common.h"
+#include "identity_api.h"
 #include "rest_api.h"
 #include "tls_cert.h"
 #include "tool_site.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
       sim::addRestApi(*https, state);
       sim::addChatApi(*https, state);
       sim::addSourceControlHosts(*https, state);
+      sim::addIdentityApi(*https, state);
       httpsPort = bindHttp(*https, o.httpsPort);
       if (httpsPort < 0) throw std::runtime_error("cannot listen on HTTPS port");
     }

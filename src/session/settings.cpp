@@ -26,3 +26,17 @@ std::string onboardingGuideUrl() {
 std::string caBundle() { return fromEnv("VORLA_CA_BUNDLE", ""); }
 
 }  // namespace vorla::settings
+
+namespace vorla::settings {
+
+std::string tokenServiceAudience() {
+  return fromEnv("VORLA_STS_AUDIENCE",
+                 "//iam.googleapis.com/locations/global/workforcePools/keycloak-pool/providers/keycloak");
+}
+std::string tokenServiceScope() {
+  return fromEnv("VORLA_STS_SCOPE", "https://www.googleapis.com/auth/cloud-platform");
+}
+std::string devClusterUrl() { return fromEnv("VORLA_DEV_CLUSTER_URL", ""); }
+std::string devClusterCa() { return fromEnv("VORLA_DEV_CLUSTER_CA", ""); }
+
+}  // namespace vorla::settings

@@ -25,3 +25,16 @@ std::string onboardingGuideUrl();
 std::string caBundle();
 
 }  // namespace vorla::settings
+
+namespace vorla::settings {
+
+// VORLA_STS_AUDIENCE: the workforce identity pool provider the token service trusts.
+std::string tokenServiceAudience();
+// VORLA_STS_SCOPE: the scope asked of the token service.
+std::string tokenServiceScope();
+// VORLA_DEV_CLUSTER_URL: the development cluster's API server (no default).
+std::string devClusterUrl();
+// VORLA_DEV_CLUSTER_CA: its certificate authority, PEM in base64 (no default).
+std::string devClusterCa();
+
+}  // namespace vorla::settings
