@@ -51,7 +51,7 @@ std::string forwardLines(const Pod& pod) {
   std::sort(ports.begin(), ports.end(), std::greater<>());
   std::string out;
   for (size_t k = 0; k < ports.size(); ++k)
-    out += "    - " + std::to_string(30001 + k * (k + 1) / 2) + ":" + yamlScalar(ports[k]) + "\n";
+    out += "    - " + yamlScalar(std::to_string(30001 + k * (k + 1) / 2) + ":" + ports[k]) + "\n";
   return out;
 }
 
