@@ -68,7 +68,12 @@ grpc::Status QzToolService::ClusterList(grpc::ServerContext*, const pb::getClust
 grpc::Status QzToolService::MicroserviceList(grpc::ServerContext*, const pb::getMicroserviceListRequest* req,
                                              pb::getMicroserviceListReply* rep) {
   if (auto fault = receive("MicroserviceList", *req)) return *fault;
-  return replyFromJson({{"microservices", listFor("microservices", req->swaction())}}, rep);
+  // A list of its own for a token (another cluster's) or for apps, else by action.
+  const json table = state_.get("microservices", json::object());
+  std::string key = req->swaction();
+  if (table.is_object() && req->swrefapp() && table.contains("refapp")) key = "refapp";
+  if (table.is_object() && table.contains("token:" + req->token())) key = "token:" + req->token();
+  return replyFromJson({{"microservices", listFor("microservices", key)}}, rep);
 }
 
 grpc::Status QzToolService::CurrentSprintBranch(grpc::ServerContext*, const pb::getCurrentSprintBranchRequest* req,

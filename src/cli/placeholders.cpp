@@ -4,13 +4,7 @@
 
 namespace vorla {
 
-void ConfigMapRegen(LoginRes, bool) {}
 void DeploymentLog(LoginRes) {}
-void MergeToMaster(LoginRes) {}
-void MetadataRegen(LoginRes, bool) {}
-void VirtualServiceRegen(LoginRes, bool) {}
-void Migrate(LoginRes, bool, bool) {}
-void PromoteApp(LoginRes, bool, bool) {}
 void SprintOps(LoginRes, bool) {}
 void Httpd() {}
 
