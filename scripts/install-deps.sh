@@ -18,6 +18,8 @@ packages=(
   openssh-server openssh-client
   # benchmark scripts
   hyperfine
+  # libFuzzer targets of the parsers (scripts/fuzz.sh)
+  clang libclang-rt-14-dev
 )
 
 missing=()

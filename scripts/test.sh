@@ -22,6 +22,10 @@ run_suite() {
 }
 
 run_suite build
+# The parsers of outside bytes under libFuzzer, a short fixed time each.
+if [[ "${VORLA_SKIP_FUZZ:-0}" != 1 ]]; then
+  scripts/fuzz.sh
+fi
 if [[ "${VORLA_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan -DVORLA_SANITIZE=ON

@@ -48,8 +48,9 @@ grpc::Status QzToolService::Login(grpc::ServerContext*, const pb::getLoginReques
   reply["token"] = user->value("token", "");
   if (!reply.contains("version")) reply["version"] = state_.get("version", "25050902");
   reply["tenants"] = user->value("tenants", json::array());
-  // A login for a chosen tenant answers with that tenant only.
-  if (!req->tenant().empty()) {
+  // A login for a chosen tenant answers with that tenant only (unless the user
+  // is marked to list every tenant again, as a faulty server would).
+  if (!req->tenant().empty() && !user->value("relistsTenants", false)) {
     json chosen = json::array();
     for (const auto& t : reply["tenants"]) {
       if (t.value("tenant", "") == req->tenant()) chosen.push_back(t);

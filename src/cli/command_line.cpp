@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 
 #include "cli/help.h"
 #include "console/io.h"
@@ -56,6 +57,9 @@ void CommandLine::Execute(const std::vector<std::string>& args, const CommandEnv
     io::out() << e.what() << "\n";
     exitProcess(1);
   }
+  // The token may come from VORLA_TOKEN, out of the process list, unless -t is given.
+  if (const char* token = std::getenv("VORLA_TOKEN"); token && p.app.get_option("--token")->count() == 0)
+    p.options.Token = token;
   const auto& table = commandTable();
   for (size_t i = 0; i < table.size(); ++i) {
     if (!p.commands[i]->parsed()) continue;

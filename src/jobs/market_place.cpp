@@ -4,6 +4,7 @@
 
 #include "net/http_client.h"
 #include "session/environment.h"
+#include "util/json_reader.h"
 
 namespace vorla::jobs {
 namespace {
@@ -29,8 +30,10 @@ void readInt32(const Json& obj, const char* key, int32_t& into) {
 }  // namespace
 
 net::Result<MarketPlace> decodeMarketPlace(const std::string& body) {
-  const Json doc = Json::parse(body, nullptr, false);
-  if (doc.is_discarded()) return net::Result<MarketPlace>::failure("the reply is not JSON");
+  std::string problem;
+  const std::optional<Json> parsed = util::parseJson(body, problem);
+  if (!parsed) return net::Result<MarketPlace>::failure("the reply is not JSON");
+  const Json& doc = *parsed;
   if (!doc.is_object())
     return net::Result<MarketPlace>::failure("the reply is not a market place record");
   MarketPlace mp;

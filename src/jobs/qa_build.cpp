@@ -4,6 +4,8 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "util/json_reader.h"
+
 namespace vorla::jobs {
 namespace {
 
@@ -23,13 +25,9 @@ std::string text(const nlohmann::json& obj, const char* key) {
 
 std::optional<std::vector<DeployDetail>> parseDeployDetails(const std::string& tagJson,
                                                             std::string& problem) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(tagJson);
-  } catch (const nlohmann::json::parse_error& e) {
-    problem = e.what();
-    return std::nullopt;
-  }
+  std::optional<nlohmann::json> parsed = util::parseJson(tagJson, problem);
+  if (!parsed) return std::nullopt;
+  const nlohmann::json& doc = *parsed;
   if (!doc.is_array()) {
     problem = "the QA tag is not a list of containers";
     return std::nullopt;
