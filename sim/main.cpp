@@ -28,6 +28,7 @@
 #include "identity_api.h"
 #include "rest_api.h"
 #include "tls_cert.h"
+#include "tool_site.h"
 
 namespace {
 using sim::json;
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     httplib::Server http;
     sim::addRestApi(http, state);
     sim::addChatApi(http, state);
+    sim::addToolSite(http, state);
     sim::addSourceControlHosts(http, state);
     int httpPort = o.httpPort >= 0 ? bindHttp(http, o.httpPort) : -1;
     if (o.httpPort >= 0 && httpPort < 0) throw std::runtime_error("cannot listen on HTTP port");
