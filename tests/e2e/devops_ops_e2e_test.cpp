@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <thread>
 
 #include "support/pty_process.h"
+#include "support/terminal_text.h"
 
 namespace vorla {
 namespace {
@@ -35,10 +35,13 @@ kill $sim; wait $sim
 exit $rc
 )";
 
-const std::regex kFrame("\r\x1b\\[2K(Waiting: \x1b\\[32;1m\\[[=> ]{20}\\]\x1b\\[0m)?|\x1b\\[\\?25[lh]|\r");
-
 // What the terminal shows, spinner frames and carriage returns removed.
-std::string shown(const std::string& out) { return std::regex_replace(out, kFrame, ""); }
+std::string shown(const std::string& out) { return test::withoutSpinnerFrames(out, true); }
+
+std::string withoutEchoedInterrupts(std::string text) {
+  for (size_t at = text.find("^C"); at != std::string::npos; at = text.find("^C", at)) text.erase(at, 2);
+  return text;
+}
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -153,7 +156,7 @@ TEST_P(DevopsOpsKill, SendsTheKillOnASecondStream) {
   ASSERT_TRUE(program_->waitFor("Deployment Log is killed by the user")) << program_->output();
   EXPECT_EQ(program_->waitExit(), 1);
   // The terminal echoes the Ctrl-C as "^C".
-  const std::string out = std::regex_replace(shown(program_->output()), std::regex("\\^C"), "");
+  const std::string out = withoutEchoedInterrupts(shown(program_->output()));
   EXPECT_NE(out.find("one\npartial\n\nDeployment Log is killed by the user\n\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Stream ended."), std::string::npos);
   EXPECT_EQ(out.find("The program is killed by the user"), std::string::npos);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 
 #include "devops/grpc_client.h"
 #include "devops_ops/block_protocol.h"
 #include "devops_ops/sprint_ops.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/terminal_text.h"
 
 using namespace vorla;
 using nlohmann::json;
@@ -55,9 +55,9 @@ SoRun run(const std::string& answer) {
 
 // The log line without its time stamp.
 std::string logged(const std::string& err) {
-  static const std::regex stamp(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d )");
-  EXPECT_TRUE(std::regex_search(err, stamp)) << err;
-  return std::regex_replace(err, stamp, "");
+  const size_t stamp = test::logStampLength(err);
+  EXPECT_NE(stamp, 0u) << err;
+  return err.substr(stamp);
 }
 
 }  // namespace

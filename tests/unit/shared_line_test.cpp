@@ -2,21 +2,19 @@
 // line, a partial line never wiped, the log's bytes unchanged.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <thread>
 
 #include "console/shared_line.h"
 #include "console/spinner.h"
 #include "support/console_capture.h"
+#include "support/terminal_text.h"
 
 namespace vorla::console {
 namespace {
 
 using std::chrono::milliseconds;
 
-const std::regex kFrame("\r\x1b\\[2K(Waiting: \x1b\\[32;1m\\[[=> ]{20}\\]\x1b\\[0m)?|\x1b\\[\\?25[lh]");
-
-std::string withoutFrames(const std::string& out) { return std::regex_replace(out, kFrame, ""); }
+std::string withoutFrames(const std::string& out) { return test::withoutSpinnerFrames(out); }
 
 TEST(SharedLine, NoFrameInsideAPartialLineAndTheTextUnchanged) {
   test::ConsoleCapture console("", true);
