@@ -26,7 +26,7 @@ TEST(QueryAndForm, ValuesAreEncodedByTheLibraryInOrder) {
 }
 
 TEST(QueryAndForm, AValueWithANulIsRefusedRatherThanCutShort) {
-  for (const std::string value : {std::string("a\0b", 3), std::string("\0", 1)}) {
+  for (const std::string& value : {std::string("a\0b", 3), std::string("\0", 1)}) {
     const auto url = net::urlWithQuery("https://h.example/p", {{"q", value}});
     ASSERT_FALSE(url.ok()) << url.value();
     EXPECT_EQ(url.error(), "invalid query parameter q");

@@ -22,7 +22,9 @@ class KeyChoiceWrite : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(KeyChoiceWrite, SetsTheTenantsChoiceAndKeepsTheOthers) {
   const WriteCase& c = GetParam();
   EXPECT_EQ(withKeyChoice(c.file, c.tenant, c.key), c.written);
-  if (c.written) EXPECT_EQ(chosenKeyFile(*c.written, c.tenant), c.key);
+  if (c.written) {
+    EXPECT_EQ(chosenKeyFile(*c.written, c.tenant), c.key);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
