@@ -128,6 +128,8 @@ struct KillCase {
   bool sigterm;   // the termination signal instead of Ctrl-C
 };
 
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
 class DevopsOpsKill : public DevopsOpsE2E, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(DevopsOpsKill, SendsTheKillOnASecondStream) {
