@@ -6,6 +6,7 @@
 
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
+#include "console/sanitize.h"
 #include "devops/grpc_client.h"
 
 namespace vorla::workstation {
@@ -31,7 +32,7 @@ std::map<std::string, std::string> envVariablesOf(const pb::getEnvironListReply&
       variables[name] = value.is_string() ? value.get<std::string>()
                                           : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   } catch (const std::exception& e) {
-    io::out() << e.what() << "\n";
+    io::out() << console::shownText(e.what()) << "\n";
   }
   return variables;
 }
