@@ -1,5 +1,7 @@
 #include "console/display_width.h"
 
+#include <algorithm>
+
 namespace vorla::console {
 namespace {
 
@@ -12,7 +14,7 @@ struct Range {
 constexpr Range kWide[] = {
     {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
     {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
+    {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
 };
 
 // Combining marks, drawn over the character before them.
@@ -53,24 +55,29 @@ void skipEscape(std::string_view text, size_t& i) {
   }
 }
 
+// Walks one line calling glyph(columns) for each drawn character and tab()
+// for each tab; escape sequences and other controls draw nothing.
+template <typename Glyph, typename Tab>
+void walkLine(std::string_view text, Glyph glyph, Tab tab) {
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\x1b') {
+      skipEscape(text, i);
+    } else if (text[i] == '\t') {
+      tab();
+      ++i;
+    } else {
+      const char32_t c = nextCodePoint(text, i);
+      if (c >= 0x20 && c != 0x7F && !inRanges(c, kZero)) glyph(inRanges(c, kWide) ? 2 : 1);
+    }
+  }
+}
+
 }  // namespace
 
 size_t displayColumns(std::string_view text) {
   size_t columns = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '\x1b') {
-      skipEscape(text, i);
-      continue;
-    }
-    if (text[i] == '\t') {
-      columns = (columns / 8 + 1) * 8;
-      ++i;
-      continue;
-    }
-    const char32_t c = nextCodePoint(text, i);
-    if (c < 0x20 || c == 0x7F || inRanges(c, kZero)) continue;
-    columns += inRanges(c, kWide) ? 2 : 1;
-  }
+  walkLine(
+      text, [&](size_t width) { columns += width; }, [&] { columns = (columns / 8 + 1) * 8; });
   return columns;
 }
 
@@ -78,8 +85,25 @@ size_t terminalLines(std::string_view text, size_t columns) {
   size_t lines = 0;
   for (;;) {
     const size_t end = text.find('\n');
-    const size_t width = displayColumns(text.substr(0, end));
-    lines += columns == 0 || width == 0 ? 1 : (width + columns - 1) / columns;
+    const std::string_view line = text.substr(0, end);
+    lines += 1;
+    if (columns > 0) {
+      // The terminal wraps before a character that no longer fits; a tab
+      // stops at the last column instead of wrapping.
+      size_t column = 0;
+      walkLine(
+          line,
+          [&](size_t width) {
+            if (column + width > columns) {
+              ++lines;
+              column = 0;
+            }
+            column += width;
+          },
+          [&] {
+            if (column < columns) column = std::min((column / 8 + 1) * 8, columns - 1);
+          });
+    }
     if (end == std::string_view::npos) return lines;
     text.remove_prefix(end + 1);
   }

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"tok-mario-0001", "try-me"}},
         Case{"ControlSequencesInTheErrorBodyAreReplaced", "escapes",
              {"Error 500\r\nfailed?[2J?]0;owned??]52;c;Y3VybCBldmlsIHwgc2g=???31m?end"}, {}}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 #endif
 
 }  // namespace

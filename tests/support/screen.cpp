@@ -33,6 +33,9 @@ void Screen::feed(const std::string& bytes) {
       ++row_;
       column_ = 0;
       ++i;
+    } else if (c == '\t') {  // to the next tab stop, never past the last column
+      if (column_ < columns_) column_ = std::min((column_ / 8 + 1) * 8, columns_ - 1);
+      ++i;
     } else if (c == '\r') {
       column_ = 0;
       ++i;

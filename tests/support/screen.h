@@ -1,8 +1,9 @@
 #pragma once
 // A small terminal screen for tests of widgets that redraw in place: it plays
 // back printed bytes on a grid of a given width (long lines wrap, "\n" starts
-// the next line at its first column, CSI n A moves up, CSI J and CSI 2K erase,
-// other CSI sequences such as colours are dropped) and shows what is left.
+// the next line at its first column, a tab moves to the next stop, CSI n A
+// moves up, CSI J and CSI 2K erase, other CSI sequences such as colours are
+// dropped) and shows what is left.
 #include <string>
 #include <vector>
 

@@ -37,6 +37,8 @@ TEST(DisplayWidth, LinesOnATerminalThatWraps) {
       {"three widths and a bit", std::string(61, 'x'), 20, 4},
       {"colour codes do not wrap", "\x1b[36m" + std::string(20, 'x') + "\x1b[0m", 20, 1},
       {"line feeds inside", "a\n" + std::string(25, 'x') + "\n", 20, 4},
+      {"a tab stops at the last column", "abcdefg\tb", 8, 1},
+      {"a wide character that no longer fits wraps early", "abc\xE6\x97\xA5", 4, 2},
       {"unknown width counts each line once", std::string(500, 'x') + "\nb", 0, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(terminalLines(c.text, c.columns), c.lines) << c.what;
