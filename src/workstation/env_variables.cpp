@@ -6,6 +6,7 @@
 
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
+#include "console/sanitize.h"
 #include "devops/grpc_client.h"
 #include "util/json_reader.h"
 
@@ -29,7 +30,7 @@ std::map<std::string, std::string> envVariablesOf(const pb::getEnvironListReply&
   std::string error;
   const auto doc = util::parseJson(integration->envvariables(), error);
   if (!doc) {
-    io::out() << error << "\n";
+    io::out() << console::shownText(error) << "\n";
     return variables;
   }
   if (!doc->is_object()) {
