@@ -5,25 +5,19 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "scm/key_file.h"
 #include "support/console_capture.h"
+#include "support/file_text.h"
 #include "support/temp_home.h"
 
 using namespace vorla;
 namespace fs = std::filesystem;
+using test::readText;
 
 namespace {
 
 const std::string kDown = "\x1b[B";
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class KeyFile : public ::testing::Test {
  protected:
@@ -91,6 +85,20 @@ TEST_F(KeyFile, AKnownKeyIsReturnedWithoutAsking) {
   auto run = test::capture([&] { key = checkKeyFile(session_); });
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(key->value(), "id_work");
+}
+
+TEST_F(KeyFile, AChoiceThatJsonCannotHoldIsUsedForThisRunOnly) {
+  session_.Tenants.front().Tenant = "ac\xFFme";
+  home_.writeFile("sshKey.json", R"({"zeta":"id_zeta"})");
+  std::optional<net::Result<std::string>> key;
+  auto run = test::capture([&] { key = checkKeyFile(session_); }, kDown + kDown + "\r");
+  ASSERT_FALSE(run.exitStatus.has_value());
+  ASSERT_TRUE(key->ok()) << key->error();
+  EXPECT_EQ(key->value(), "id_rsa");
+  EXPECT_NE(run.out.find("The key choice is not remembered: the tenant or the file name is not UTF-8 text\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(readText(choiceFile()), R"({"zeta":"id_zeta"})");
 }
 
 TEST_F(KeyFile, NoTenantOrNothingToOfferIsAnError) {
