@@ -16,12 +16,19 @@ extern char** environ;
 namespace vorla::platform {
 namespace {
 
+// What the child failed at, sent through the close-on-exec error pipe.
+enum class Stage : int { nullDevice, redirect, folder, exec };
+struct Failure {
+  Stage stage;
+  int code;
+};
+
 // Everything the child needs is built before fork, so the child only calls
 // async-signal-safe functions.
 struct Prepared {
   std::vector<std::string> env;
   std::vector<char*> argv, envp;
-  std::string chdirFailure;
+  long maxFd = 1024;
 };
 
 Prepared prepare(const ChildSpec& spec) {
@@ -37,17 +44,24 @@ Prepared prepare(const ChildSpec& spec) {
   p.argv.push_back(nullptr);
   for (auto& e : p.env) p.envp.push_back(e.data());
   p.envp.push_back(nullptr);
-  p.chdirFailure = "cannot use the folder " + spec.cwd;
+  if (long open = sysconf(_SC_OPEN_MAX); open > 0) p.maxFd = open;
   return p;
 }
 
-// In the child: reports why it could not go on through the error pipe, then ends.
-[[noreturn]] void failInChild(int errorFd, const char* what) {
-  int code = errno;
-  (void)!write(errorFd, what, strlen(what));
-  const char* reason = strerror(code);
-  (void)!write(errorFd, ": ", 2);
-  (void)!write(errorFd, reason, strlen(reason));
+// Closes every descriptor from 3 up but `keep`.
+void closeAllBut(int keep, long maxFd) {
+#if defined(__linux__)
+  const unsigned above = keep < 3 ? 3u : static_cast<unsigned>(keep) + 1;
+  if ((keep <= 3 || close_range(3, static_cast<unsigned>(keep) - 1, 0) == 0) && close_range(above, ~0u, 0) == 0)
+    return;
+#endif
+  for (long fd = 3; fd < maxFd; ++fd)
+    if (fd != keep) close(static_cast<int>(fd));
+}
+
+[[noreturn]] void failInChild(int errorFd, Stage stage) {
+  const Failure failure{stage, errno};
+  (void)!write(errorFd, &failure, sizeof failure);
   _exit(127);
 }
 
@@ -55,15 +69,17 @@ Prepared prepare(const ChildSpec& spec) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int s = 1; s < NSIG; ++s) sigaction(s, &byDefault, nullptr);
   int devNull = open("/dev/null", O_RDONLY);
-  if (devNull < 0 || dup2(devNull, 0) < 0) failInChild(errorFd, "cannot open /dev/null");
-  if (outFd >= 0 && (dup2(outFd, 1) < 0 || dup2(outFd, 2) < 0)) failInChild(errorFd, "cannot redirect output");
+  if (devNull < 0 || dup2(devNull, 0) < 0) failInChild(errorFd, Stage::nullDevice);
+  if (outFd >= 0 && (dup2(outFd, 1) < 0 || dup2(outFd, 2) < 0)) failInChild(errorFd, Stage::redirect);
   // Only the standard descriptors and the close-on-exec error pipe stay open.
-  for (int fd = 3; fd < 1024; ++fd) if (fd != errorFd) close(fd);
-  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) failInChild(errorFd, p.chdirFailure.c_str());
+  closeAllBut(errorFd, p.maxFd);
+  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) failInChild(errorFd, Stage::folder);
   execve(p.argv[0], p.argv.data(), p.envp.data());
-  failInChild(errorFd, "cannot run the program");
+  failInChild(errorFd, Stage::exec);
 }
 
 std::string readAll(int fd) {
@@ -75,6 +91,29 @@ std::string readAll(int fd) {
     else if (n < 0 && errno == EINTR) continue;
     else return text;
   }
+}
+
+// Empty once exec succeeded: the pipe closed without a word.
+std::string failureText(const std::string& report, const ChildSpec& spec) {
+  if (report.size() < sizeof(Failure)) return {};
+  Failure failure{};
+  std::memcpy(&failure, report.data(), sizeof failure);
+  const std::string reason = std::strerror(failure.code);
+  switch (failure.stage) {
+    case Stage::nullDevice: return "cannot open /dev/null: " + reason;
+    case Stage::redirect: return "cannot redirect output: " + reason;
+    case Stage::folder: return "cannot use the folder " + spec.cwd + ": " + reason;
+    case Stage::exec: break;
+  }
+  return "fork/exec " + spec.argv[0] + ": " + reason;
+}
+
+int statusCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+int reap(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  return status;
 }
 
 }  // namespace
@@ -90,6 +129,7 @@ ChildResult runChild(const ChildSpec& spec) {
   bool capture = spec.captureOutput && spec.wait;
   if ((capture && pipe2(outPipe, O_CLOEXEC) != 0) || pipe2(errPipe, O_CLOEXEC) != 0) {
     result.error = std::string("cannot create a pipe: ") + strerror(errno);
+    for (int fd : outPipe) if (fd >= 0) close(fd);
     return result;
   }
   pid_t pid = fork();
@@ -106,14 +146,20 @@ ChildResult runChild(const ChildSpec& spec) {
     result.output = readAll(outPipe[0]);
     close(outPipe[0]);
   }
-  result.error = readAll(errPipe[0]);  // empty once exec succeeded (close-on-exec)
+  result.error = failureText(readAll(errPipe[0]), spec);
   close(errPipe[0]);
   result.started = result.error.empty();
   if (!spec.wait && result.started) return result;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = statusCode(reap(pid));
+  if (!result.started) result.pid = -1;
   return result;
+}
+
+std::string killChild(int pid) {
+  if (pid <= 0) return "process not started";
+  if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return std::strerror(errno);
+  reap(pid);
+  return "";
 }
 
 std::string findExecutable(const std::string& name) {

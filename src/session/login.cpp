@@ -71,7 +71,7 @@ SprintBranch sprintBranchFrom(const pb::sprintBranch& b) { return {b.branch(), b
 }  // namespace
 
 std::optional<platform::Credentials> credentialsKeptInMemory(const std::string& secret) {
-  const auto it = keptInMemory().find(secretName(secret));
+  const auto it = keptInMemory().find(rememberedEntryName(secret));
   if (it == keptInMemory().end()) return std::nullopt;
   return it->second;
 }

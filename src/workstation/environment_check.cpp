@@ -3,7 +3,7 @@
 #include "cli/implementations.h"
 #include "console/io.h"
 #include "console/sanitize.h"
-#include "platform/tool_process.h"
+#include "platform/child_process.h"
 #include "workstation/tool_download.h"
 
 namespace vorla::workstation {
@@ -49,7 +49,7 @@ namespace vorla {
 std::string CheckExecutable() {
   std::string missing;
   io::out() << "Checking Git " << std::flush;
-  if (platform::executableOnPath("git")) io::out() << "✅ \n";
+  if (!platform::findExecutable("git").empty()) io::out() << "✅ \n";
   else missing += "❌ The component \"git\" is missing\n";
   io::out() << "Checking KubeSync " << std::flush;
   const auto tool = workstation::ensureOkteto();

@@ -5,7 +5,7 @@
 #include "console/io.h"
 #include "console/sanitize.h"
 #include "console/spinner.h"
-#include "platform/tool_process.h"
+#include "platform/system_name.h"
 #include "session/environment.h"
 #include "session/settings.h"
 #include "workstation/verified_file.h"

@@ -6,6 +6,7 @@
 #include "console/io.h"
 #include "console/log.h"
 #include "console/process_exit.h"
+#include "platform/child_process.h"
 #include "platform/home_dir.h"
 
 namespace vorla::workstation {
@@ -16,19 +17,24 @@ std::vector<std::string> toolArgs(const char* verb, const ToolRun& run) {
   return {verb, "--log-level", "debug", "--namespace", run.nameSpace, "--context", run.ctx, "--file", run.manifest};
 }
 
-// Every start of the tool; a tool that cannot be started ends the process.
-platform::ToolProcess startTool(const char* verb, const ToolRun& run) {
+// Every start of the tool, not waited for; a tool that cannot be started
+// ends the process. Its process id.
+int startTool(const char* verb, const ToolRun& run) {
   std::string kubeconfig = run.kubeconfigPath;
   for (char& c : kubeconfig)
     if (c == '\\') c = '/';
-  std::string error;
-  platform::ToolProcess process =
-      platform::startToolProcess(run.oktetoBin, toolArgs(verb, run), {{"KUBECONFIG", kubeconfig}}, error);
-  if (!error.empty()) {
-    console::logLine("Failed to start warmup: " + error);
+  platform::ChildSpec spec;
+  spec.argv = toolArgs(verb, run);
+  spec.argv.insert(spec.argv.begin(), run.oktetoBin);
+  spec.envAdd = {{"KUBECONFIG", kubeconfig}};
+  spec.captureOutput = false;
+  spec.wait = false;
+  const platform::ChildResult process = platform::runChild(spec);
+  if (!process.started) {
+    console::logLine("Failed to start warmup: " + process.error);
     exitProcess(1);
   }
-  return process;
+  return process.pid;
 }
 
 bool isFile(const fs::path& path) {
@@ -61,14 +67,14 @@ void runOkteto(const ToolRun& run, const Sleeper& sleep) {
 
 void WindowWarmUp(const ToolRun& run, const Sleeper& sleep) {
   io::out() << "WindowWarmUp\n" << std::flush;
-  platform::ToolProcess warmup = startTool("up", run);
+  int warmup = startTool("up", run);
   // Ctrl-C during the warm-up must not leave the process behind.
-  const int hook = registerExitHook([warmup]() mutable { platform::killToolProcess(warmup); });
+  const int hook = registerExitHook([pid = warmup]() { platform::killChild(pid); });
   waitAndKillWhenConfigExists(warmup, run.nameSpace, run.nomeApp, sleep);
   unregisterExitHook(hook);
 }
 
-void waitAndKillWhenConfigExists(platform::ToolProcess& warmup, const std::string& nameSpace,
+void waitAndKillWhenConfigExists(int& warmup, const std::string& nameSpace,
                                  const std::string& nomeApp, const Sleeper& sleep) {
   constexpr int kAttempts = 20;
   const fs::path config = fs::path(toolStateDir(nameSpace, nomeApp)) / "config.xml";
@@ -87,12 +93,13 @@ void waitAndKillWhenConfigExists(platform::ToolProcess& warmup, const std::strin
   killWarmupProcess(warmup);
 }
 
-void killWarmupProcess(platform::ToolProcess& warmup) {
-  if (!warmup.started()) {
+void killWarmupProcess(int& warmup) {
+  if (warmup <= 0) {
     console::logLine("⚠️  No process to kill.");
     return;
   }
-  const std::string error = platform::killToolProcess(warmup);
+  const std::string error = platform::killChild(warmup);
+  warmup = -1;
   if (error.empty()) console::logLine("✅ Warmup process killed successfully.");
   else console::logLine("⚠️  Error killing warmup process: " + error);
 }

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/tool_process.h"
 
 namespace vorla::workstation {
 
@@ -29,9 +28,10 @@ std::string toolStateDir(const std::string& nameSpace, const std::string& nomeAp
 // start, which is not waited for.
 void runOkteto(const ToolRun& run, const Sleeper& sleep = realSleep);
 void WindowWarmUp(const ToolRun& run, const Sleeper& sleep = realSleep);
-void waitAndKillWhenConfigExists(platform::ToolProcess& warmup, const std::string& nameSpace,
+// `warmup`: the warm-up's process id, -1 once it has been killed.
+void waitAndKillWhenConfigExists(int& warmup, const std::string& nameSpace,
                                  const std::string& nomeApp, const Sleeper& sleep = realSleep);
-void killWarmupProcess(platform::ToolProcess& warmup);
+void killWarmupProcess(int& warmup);
 // Starts the tool's own stop, not waited for.
 void killOkteto(const ToolRun& run);
 

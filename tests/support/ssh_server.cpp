@@ -115,6 +115,14 @@ void SshServer::commitTo(const std::string& workspace, const std::string& name, 
   fixOwnership();
 }
 
+void SshServer::createBranch(const std::string& workspace, const std::string& name, const std::string& from,
+                             const std::string& branch) {
+  const fs::path bare = home_ / workspace / (name + ".git");
+  runShell("chown -R 0:0 " + quoted(bare.string()) + " && git --git-dir=" + quoted(bare.string()) + " branch " +
+           quoted(branch) + " " + quoted(from));
+  fixOwnership();
+}
+
 std::string SshServer::knownHostsLines() const {
   std::string lines;
   for (const char* key : {"host_ed25519.pub", "host_ecdsa.pub"}) {

@@ -30,6 +30,9 @@ class SshServer {
   // one commit with the file README naming the branch.
   void createRepository(const std::string& workspace, const std::string& name,
                         const std::vector<std::string>& branches);
+  // Adds a branch at the tip of another one of that repository.
+  void createBranch(const std::string& workspace, const std::string& name, const std::string& from,
+                    const std::string& branch);
   // Adds a commit changing README on a branch of that repository.
   void commitTo(const std::string& workspace, const std::string& name, const std::string& branch,
                 const std::string& readme);

@@ -3,7 +3,8 @@
 // folder, standard input, inherited descriptors, blocked and ignored signals),
 // then plays its part: "down" exits; "up" writes config.xml into
 // $FAKE_TOOL_STATE_DIR after $FAKE_TOOL_CONFIG_DELAY_MS (never when unset) and
-// stays until killed.
+// stays until killed; with $FAKE_TOOL_IGNORE_SIGINT set it outlives a Ctrl-C
+// of the terminal, as a tool that cleans up on its own may.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
                               {"sigintIgnored", intAction.sa_handler == SIG_IGN}};
   if (!env("FAKE_TOOL_RECORD").empty()) std::ofstream(env("FAKE_TOOL_RECORD"), std::ios::app) << record.dump() << "\n";
   if (argc > 1 && std::string(argv[1]) == "down") return 0;
+  if (!env("FAKE_TOOL_IGNORE_SIGINT").empty()) signal(SIGINT, SIG_IGN);
   const std::string delay = env("FAKE_TOOL_CONFIG_DELAY_MS");
   if (!delay.empty() && !env("FAKE_TOOL_STATE_DIR").empty()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay.c_str())));

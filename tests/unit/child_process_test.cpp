@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -53,6 +54,28 @@ TEST(ChildProcess, AFolderThatCannotBeUsedRunsNothing) {
   EXPECT_FALSE(result.started);
   EXPECT_EQ(result.error, "cannot use the folder /nonexistent-vorla: No such file or directory");
   EXPECT_EQ(result.output, "");
+}
+
+TEST(ChildProcess, AProgramThatCannotRunNamesItself) {
+  ChildSpec spec;
+  spec.argv = {"/nonexistent-vorla/tool", "up"};
+  auto result = runChild(spec);
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ(result.error, "fork/exec /nonexistent-vorla/tool: No such file or directory");
+  EXPECT_EQ(result.pid, -1);
+}
+
+TEST(ChildProcess, AChildLeftRunningIsKilledAndReaped) {
+  ChildSpec spec;
+  spec.argv = {findExecutable("sleep"), "30"};
+  spec.wait = false;
+  spec.captureOutput = false;
+  auto result = runChild(spec);
+  ASSERT_TRUE(result.started) << result.error;
+  ASSERT_EQ(::waitpid(result.pid, nullptr, WNOHANG), 0) << "still running";
+  EXPECT_EQ(killChild(result.pid), "");
+  EXPECT_EQ(::waitpid(result.pid, nullptr, WNOHANG), -1) << "no zombie left to wait for";
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(ChildProcess, ExecutablesComeOnlyFromAbsolutePathDirectories) {

@@ -1,0 +1,194 @@
+// `vorlasdk up` and the developer argument form in a pseudo-terminal: the tool
+// downloaded from the simulated site and verified, the warm-up, the tool left
+// running, Ctrl-C during the warm-up, and a working copy refreshed from its
+// origin.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "support/pty_process.h"
+#include "support/sim_process.h"
+
+namespace vorla {
+namespace {
+
+using test::PtyProcess;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+#if defined(VORLA_SIM_BINARY) && defined(VORLA_FAKE_TOOL)
+// A Ctrl-C reaches every process of the terminal: the shell only traps it so
+// that it can still stop the simulator.
+const char* const kScript = R"(
+trap : INT
+ip link set lo up || exit 97
+"$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --https-port 443 --cert-out "$WORK/cert.pem" \
+  >"$WORK/sim.out" 2>&1 &
+sim=$!
+i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done
+cd "$DIR" && "$PROGRAM" "$@"
+rc=$?
+echo "[program ended: $rc]"
+# The terminal stays open (the tool keeps running) until the test has looked.
+i=0; while [ -n "$HOLD" ] && [ ! -e "$WORK/release" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done
+kill $sim; wait $sim
+exit $rc
+)";
+
+class WorkstationUpE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
+    std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    work_ = pattern;
+    home_ = work_ / "home";
+    fs::create_directories(home_ / ".vorlasdk");
+    std::ofstream(home_ / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
+    component_ = home_ / "vorlasdk" / "mssettings" / "dksettingsapi";
+    fs::create_directories(component_ / "src");
+    std::ofstream(component_ / "okteto.yml") << "dev:\n";
+    json data = test::SimProcess::sampleData();
+    data["identity"] = {{"clientSecret", "sim-client-secret"}, {"users", {{"mario.rossi@vorla.test", "try-me"}}},
+                        {"idToken", "eyJ.id.sig"}, {"accessToken", "ya29.access"}};
+    // The downloaded tool hands over to the fake one, which records what it was given.
+    data["toolSite"] = {{"body", "#!/bin/sh\nexec '" VORLA_FAKE_TOOL "' \"$@\"\n"}};
+    std::ofstream(work_ / "data.json") << data.dump();
+  }
+  void TearDown() override {
+    for (const auto& r : records()) ::kill(r["pid"].get<pid_t>(), SIGKILL);
+    if (!work_.empty()) fs::remove_all(work_);
+  }
+
+  std::unique_ptr<PtyProcess> start(const std::vector<std::string>& args, const fs::path& dir,
+                                    std::vector<std::string> env = {}) {
+    std::vector<std::string> argv = {"-rn", "sh", "-c", kScript, "sh"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string state = (home_ / ".okteto" / "dev-keepup" / "mariorossivorlatest-okteto").string();
+    env.insert(env.end(),
+               {"HOME=" + home_.string(), "USERPROFILE=" + home_.string(), "WORK=" + work_.string(),
+                "SIM=" VORLA_SIM_BINARY, "PROGRAM=" VORLA_BINARY, "DIR=" + dir.string(),
+                "FAKE_TOOL_RECORD=" + (work_ / "tool.jsonl").string(), "FAKE_TOOL_STATE_DIR=" + state,
+                "VORLA_TOOL_DOWNLOAD_URL=http://127.0.0.1", "VORLA_IDP_URL=https://127.0.0.1",
+                "VORLA_STS_URL=https://127.0.0.1", "VORLA_CA_BUNDLE=" + (work_ / "cert.pem").string(),
+                "VORLA_IDP_CLIENT_SECRET=sim-client-secret", "VORLA_DEV_CLUSTER_URL=https://127.0.0.1:6443",
+                "VORLA_DEV_CLUSTER_CA=Q0EtUEVN", "DBUS_SESSION_BUS_ADDRESS="});
+    return PtyProcess::spawn("/usr/bin/unshare", argv, env);
+  }
+  // The login dialogue every workstation command opens with.
+  static void logIn(PtyProcess& program) {
+    const std::pair<const char*, const char*> dialogue[] = {
+        {"Login: ", "mario.rossi@vorla.test\r"}, {"Password: ", "try-me\r"}, {"Choose a Tenant", "\r"}};
+    for (const auto& [question, answer] : dialogue) {
+      ASSERT_TRUE(program.waitFor(question)) << "no [" << question << "] in:\n" << program.output();
+      program.write(answer);
+    }
+  }
+  std::vector<json> records() const {
+    std::vector<json> out;
+    std::ifstream in(work_ / "tool.jsonl");
+    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+    return out;
+  }
+  std::vector<json> recordsOf(size_t count) const {
+    for (int i = 0; i < 100 && records().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return records();
+  }
+  // Gone, or a zombie about to be reaped by the system.
+  static bool processEnded(pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string text;
+      if (!std::getline(stat, text) || text.find(") Z ") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  static bool processRunning(pid_t pid) { return ::kill(pid, 0) == 0 && !processEnded(pid); }
+
+  fs::path work_, home_, component_;
+};
+
+TEST_F(WorkstationUpE2E, FirstUpDownloadsTheToolWarmsUpAndLeavesItRunningThenTheSecondStartsAtOnce) {
+  auto first = start({"up"}, component_, {"FAKE_TOOL_CONFIG_DELAY_MS=100", "HOLD=1"});
+  ASSERT_TRUE(first->waitFor("KubeSync missing, downloading...")) << first->output();
+  ASSERT_TRUE(first->waitFor("Checking Vpn")) << first->output();
+  logIn(*first);
+  ASSERT_TRUE(first->waitFor("[program ended: 0]", std::chrono::milliseconds(10000))) << first->output();
+  EXPECT_NE(first->output().find(" ++ Warmup"), std::string::npos) << first->output();
+  EXPECT_NE(first->output().find("config.xml found! Kill in progress..."), std::string::npos) << first->output();
+  const auto started = recordsOf(2);
+  ASSERT_EQ(started.size(), 2u) << first->output();
+  EXPECT_EQ(started[0]["args"][0], "up");
+  EXPECT_EQ(started[1]["cwd"], component_.string());
+  EXPECT_EQ(started[1]["kubeconfig"], (home_ / ".vorlasdk" / "kubeconfig.yaml").string());
+  EXPECT_TRUE(processEnded(started[0]["pid"].get<pid_t>())) << "the warm-up is killed";
+  EXPECT_TRUE(processRunning(started[1]["pid"].get<pid_t>())) << "the tool outlives the command";
+  std::ofstream(work_ / "release");
+  EXPECT_EQ(first->waitExit(), 0);
+
+  auto second = start({"up"}, component_);
+  logIn(*second);
+  EXPECT_EQ(second->waitExit(), 0) << second->output();
+  EXPECT_EQ(second->output().find("downloading"), std::string::npos) << "the tool is in place";
+  EXPECT_EQ(second->output().find("Warmup"), std::string::npos) << second->output();
+  EXPECT_EQ(recordsOf(3).size(), 3u);
+}
+
+TEST_F(WorkstationUpE2E, CtrlCDuringTheWarmUpLeavesNoWarmUpProcess) {
+  auto program = start({"up"}, component_, {"FAKE_TOOL_IGNORE_SIGINT=1", "HOLD=1"});
+  logIn(*program);
+  ASSERT_TRUE(program->waitFor("attempt 1/20")) << program->output();
+  const auto started = recordsOf(1);
+  ASSERT_EQ(started.size(), 1u);
+  program->write("\x03");
+  // Looked at while the terminal is still open: its closing would end the warm-up anyway.
+  ASSERT_TRUE(program->waitFor("[program ended: ")) << program->output();
+  EXPECT_EQ(program->output().find(" + Up"), std::string::npos) << program->output();
+  EXPECT_TRUE(processEnded(started[0]["pid"].get<pid_t>())) << "the warm-up outlived the program";
+  std::ofstream(work_ / "release");
+  program->waitExit();
+  EXPECT_EQ(records().size(), 1u) << "no real start after Ctrl-C";
+}
+
+TEST_F(WorkstationUpE2E, DeveloperArgumentFormRefreshesAnExistingWorkingCopy) {
+  // The component's working copy, cloned from a local origin whose sprint branch moves on.
+  const fs::path origin = work_ / "origin.git", src = home_ / "vorlasdk" / "Settings" / "settings-api" / "src";
+  std::ofstream(home_ / ".gitconfig") << "[user]\n\tname = Mario Rossi\n\temail = mario.rossi@vorla.test\n";
+  const std::string git = "HOME='" + home_.string() + "' git";
+  const std::string setup =
+      git + " init -q --bare '" + origin.string() + "' && " + git + " clone -q '" + origin.string() + "' '" +
+      src.string() + "' && cd '" + src.string() + "' && " + git + " checkout -q -b KEEPUP-2025-S10 && echo one > README && " +
+      git + " add README && " + git + " commit -qm one && " + git + " push -q origin KEEPUP-2025-S10 && " + git +
+      " checkout -q -b issue && cd '" + work_.string() + "' && " + git + " clone -q -b KEEPUP-2025-S10 '" +
+      origin.string() + "' other && cd other && echo two > README && " + git + " commit -qam two && " + git +
+      " push -q origin KEEPUP-2025-S10";
+  ASSERT_EQ(std::system(("(" + setup + ") >/dev/null 2>&1").c_str()), 0);
+  std::ofstream(src / "notes.txt") << "local work\n";
+  fs::create_directories(home_ / ".ssh");
+  std::ofstream(home_ / ".ssh" / "id_ed25519") << "key\n";
+  std::ofstream(home_ / ".vorlasdk" / "sshKey.json") << R"({"CORE":"id_ed25519","BETA":"id_ed25519"})";
+  fs::create_directories(home_ / ".vorlasdk" / "bin");
+  fs::copy_file(VORLA_FAKE_TOOL, home_ / ".vorlasdk" / "bin" / "okteto");
+
+  auto program = start({"developer", "-", "continue", "Settings", "settings-api", "keepup-101"}, home_);
+  logIn(*program);
+  EXPECT_EQ(program->waitExit(), 0) << program->output();
+  const std::string out = program->output();
+  EXPECT_NE(out.find("Repo directory exists"), std::string::npos) << out;
+  EXPECT_NE(out.find("Open folder"), std::string::npos) << out;
+  std::ifstream readme(src / "README"), notes(src / "notes.txt");
+  std::string line;
+  EXPECT_TRUE(std::getline(readme, line) && line == "two") << "the sprint branch is merged in\n" << out;
+  EXPECT_TRUE(std::getline(notes, line) && line == "local work") << "local work is put back";
+  EXPECT_TRUE(fs::exists(src.parent_path() / "okteto.yml"));
+}
+#endif
+
+}  // namespace
+}  // namespace vorla
