@@ -1,6 +1,7 @@
 // Entry point: sets up the console and the command tree, runs one command,
 // then ends the process through the one exit path.
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "cli/interrupt_watcher.h"
 #include "cli/prologue.h"
 #include "console/colors.h"
+#include "console/escape_codes.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "platform/signals.h"
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
   using namespace vorla;
   // Before any thread exists, so that only the Ctrl-C watcher receives them.
   platform::blockTerminationSignals();
+  // Output that no person reads (a file, a pipe, NO_COLOR) carries no escape codes.
+  console::EscapeFilterGuard escapeFilter(std::cout, console::processEscapeCodes());
   int status = 0;
   try {
     // Colour tables and the red failure mark, then the summaries in yellow,

@@ -1,0 +1,22 @@
+# `cmake --install` puts the program into bin/ under the prefix; `cpack` builds
+# a Debian package and a .tar.gz of the installed tree, both named with the
+# client version. Only the program is installed: the simulator and the tests
+# stay in the build tree.
+include(GNUInstallDirs)
+install(TARGETS vorlasdk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(CPACK_PACKAGE_NAME vorlasdk)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Vorla")
+set(CPACK_PACKAGE_CONTACT "Vorla platform team <platform@vorla.test>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Console client of the Vorla platform: promotes, regenerations, developer containers")
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_FILE_NAME "vorlasdk-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+# The Debian package names itself vorlasdk_25050902_<arch>.deb and takes its
+# runtime dependencies from the shared libraries the program loads.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,50 @@
+# Start-up cost of the program. Every command pays the dynamic loader's work for
+# each shared library (page faults and relocations dominate), so on Linux the
+# program links the libraries that Debian ships as static archives (gRPC, absl,
+# protobuf, yaml-cpp, libgit2, curl, OpenSSL and their helpers) statically;
+# only those without archives (gssapi, ldap, libsecret and glib, ...) stay
+# shared. Only the program is linked this way: the tests and the simulator keep
+# the shared libraries, which link faster. VORLA_STATIC_DEPS=OFF gives the fully
+# dynamic program for distributions that want it.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT VORLA_SANITIZE)
+  set(VORLA_STATIC_DEPS_DEFAULT ON)
+else()
+  set(VORLA_STATIC_DEPS_DEFAULT OFF)
+endif()
+option(VORLA_STATIC_DEPS "Link the program's libraries statically where archives exist (Linux)"
+       ${VORLA_STATIC_DEPS_DEFAULT})
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # Fewer relocations, no dependency on a library the program never calls.
+  target_link_options(vorlasdk PRIVATE LINKER:-O1 LINKER:--as-needed LINKER:--hash-style=gnu)
+endif()
+
+if(VORLA_STATIC_DEPS)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    message(FATAL_ERROR "VORLA_STATIC_DEPS is available on Linux only")
+  endif()
+  # The full static link order of every library, as pkg-config gives it.
+  pkg_check_modules(VORLA_LINKED REQUIRED grpc++ protobuf yaml-cpp libgit2 libcurl openssl)
+  set(vorla_static_archives "")
+  set(vorla_shared_rest "")
+  foreach(lib IN LISTS VORLA_LINKED_STATIC_LIBRARIES)
+    if(lib MATCHES "^(dl|rt|m|pthread|atomic|c)$")
+      list(APPEND vorla_shared_rest ${lib})
+      continue()
+    endif()
+    find_library(VORLA_ARCHIVE_${lib} NAMES lib${lib}.a NO_CACHE)
+    if(VORLA_ARCHIVE_${lib})
+      list(APPEND vorla_static_archives ${VORLA_ARCHIVE_${lib}})
+    else()
+      list(APPEND vorla_shared_rest ${lib})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES vorla_static_archives)
+  list(REMOVE_DUPLICATES vorla_shared_rest)
+  # The archives come right after the program's own code, so they define every
+  # symbol before the shared copies on the rest of the line are reached; with
+  # --as-needed those shared copies are then left out of the program.
+  target_link_libraries(vorlasdk PRIVATE
+    "-Wl,--start-group" ${vorla_static_archives} "-Wl,--end-group" ${vorla_shared_rest})
+  message(STATUS "vorlasdk links statically: ${vorla_static_archives}")
+endif()
