@@ -27,24 +27,38 @@ if(VORLA_STATIC_DEPS)
   pkg_check_modules(VORLA_LINKED REQUIRED grpc++ protobuf yaml-cpp libgit2 libcurl openssl)
   set(vorla_static_archives "")
   set(vorla_shared_rest "")
-  foreach(lib IN LISTS VORLA_LINKED_STATIC_LIBRARIES)
+  # Private dependencies of archives that their pkg-config files leave out.
+  foreach(lib IN LISTS VORLA_LINKED_STATIC_LIBRARIES ITEMS brotlicommon unistring)
     if(lib MATCHES "^(dl|rt|m|pthread|atomic|c)$")
       list(APPEND vorla_shared_rest ${lib})
       continue()
     endif()
     find_library(VORLA_ARCHIVE_${lib} NAMES lib${lib}.a NO_CACHE)
+    find_library(VORLA_SHARED_${lib} NAMES ${lib} NO_CACHE)
     if(VORLA_ARCHIVE_${lib})
       list(APPEND vorla_static_archives ${VORLA_ARCHIVE_${lib}})
+    elseif(VORLA_SHARED_${lib})
+      list(APPEND vorla_shared_rest ${VORLA_SHARED_${lib}})
     else()
-      list(APPEND vorla_shared_rest ${lib})
+      # Only the runtime library is installed (its -dev package is not needed
+      # otherwise): link the versioned file the dynamic loader will load.
+      file(GLOB vorla_runtime_${lib} /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/lib${lib}.so.[0-9]*
+           /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/lib${lib}-*.so.[0-9]*)
+      if(NOT vorla_runtime_${lib})
+        message(FATAL_ERROR "VORLA_STATIC_DEPS: no library ${lib} (set VORLA_STATIC_DEPS=OFF)")
+      endif()
+      list(SORT vorla_runtime_${lib})
+      list(GET vorla_runtime_${lib} 0 vorla_runtime_first)
+      list(APPEND vorla_shared_rest ${vorla_runtime_first})
     endif()
   endforeach()
   list(REMOVE_DUPLICATES vorla_static_archives)
   list(REMOVE_DUPLICATES vorla_shared_rest)
-  # The archives come right after the program's own code, so they define every
-  # symbol before the shared copies on the rest of the line are reached; with
-  # --as-needed those shared copies are then left out of the program.
-  target_link_libraries(vorlasdk PRIVATE
+  # The archives come right after the program's own code (the generated protocol
+  # code included), so they define every symbol before the shared copies on the
+  # rest of the line are reached; with --as-needed those shared copies are then
+  # left out, and no library is linked twice.
+  target_link_libraries(vorlasdk PRIVATE vorla vorla_pb
     "-Wl,--start-group" ${vorla_static_archives} "-Wl,--end-group" ${vorla_shared_rest})
   message(STATUS "vorlasdk links statically: ${vorla_static_archives}")
 endif()

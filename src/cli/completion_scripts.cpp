@@ -36,7 +36,7 @@ std::vector<std::string> optionWords(bool onlyWithValue) {
   for (const auto& option : persistentOptions()) {
     if (onlyWithValue && !option.takesValue) continue;
     words.push_back(std::string("-") + option.shortName);
-    words.push_back("--" + std::string(option.name));
+    words.push_back(std::string("--").append(option.name));
   }
   if (!onlyWithValue) words.push_back("--version");
   return words;
@@ -90,11 +90,14 @@ std::string zshCompletion() {
   }
   std::string options;
   for (const auto& option : persistentOptions()) {
-    const std::string s = std::string("-") + option.shortName, l = "--" + std::string(option.name);
-    options += "    '(" + s + " " + l + ")'{" + s + "," + l + "}" +
-               shQuoted("[" + std::string(option.help) + "]" +
-                        (option.takesValue ? ":" + std::string(option.name) + ":" : "")) +
-               " \\\n";
+    const std::string s = std::string("-") + option.shortName;
+    const std::string l = std::string("--").append(option.name);
+    // [help] and, for an option with a value, :name: (the value is not completed).
+    std::string spec = "[";
+    spec.append(option.help).append("]");
+    if (option.takesValue) spec.append(":").append(option.name).append(":");
+    options.append("    '(").append(s).append(" ").append(l).append(")'{").append(s).append(",");
+    options.append(l).append("}").append(shQuoted(spec)).append(" \\\n");
   }
   return "#compdef vorlasdk\n"
          "# zsh completion for vorlasdk: save it as _vorlasdk in a directory of $fpath,\n"

@@ -12,7 +12,7 @@ registered=$(complete -p vorlasdk 2>&1)
 
 # "command line|expected candidates" (the last word is the one being completed).
 cases=(
-  "vorlasdk pro|promote promoteApp pro"
+  "vorlasdk pro|promote pro promoteApp"
   "vorlasdk down|down"
   "vorlasdk c|configMapRegen cmr completion"
   "vorlasdk --ca|--canary"
