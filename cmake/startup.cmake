@@ -60,5 +60,7 @@ if(VORLA_STATIC_DEPS)
   # left out, and no library is linked twice.
   target_link_libraries(vorlasdk PRIVATE vorla vorla_pb
     "-Wl,--start-group" ${vorla_static_archives} "-Wl,--end-group" ${vorla_shared_rest})
+  # The C++ runtime too: two shared libraries fewer to map and relocate.
+  target_link_options(vorlasdk PRIVATE -static-libstdc++ -static-libgcc)
   message(STATUS "vorlasdk links statically: ${vorla_static_archives}")
 endif()

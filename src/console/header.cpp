@@ -15,18 +15,12 @@ std::string renderHeader(const std::string& nome, const std::string& descr,
                          const std::string& qzToolVers) {
   const ColorTable& c = libraryColors();
   // The title pads to column 79 and closes in column 80; the padding counts
-  // only the visible characters. Lines are built by appending to a string that
-  // already holds their first piece (a chain starting at a literal trips a false
-  // -Wrestrict warning in GCC 12's libstdc++ at -O3).
-  const long titleLength = 1 + 19 + len("vorlasdk > ") + len(qzToolVers) +
-                           len(" - ") + len(nome);
-  std::string title = "*";
-  title.append(pad(19)).append(c.Yellow).append("vorlasdk").append(c.Reset).append(" > ");
-  title.append(qzToolVers).append(" - ").append(c.Blue).append(nome).append(c.Reset);
-  title.append(pad(79 - titleLength)).append("*\n");
-  std::string description = "*";
-  description.append(pad(19)).append(c.White).append(descr).append(c.Reset);
-  description.append(pad(59 - len(descr))).append("*\n");
+  // only the visible characters.
+  const std::string titleText = "*" + pad(19) + "vorlasdk" + " > " + qzToolVers + " - " + nome;
+  std::string title = "*" + pad(19) + c.Yellow + "vorlasdk" + c.Reset + " > " + qzToolVers +
+                      " - " + c.Blue + nome + c.Reset + pad(79 - len(titleText)) + "*\n";
+  std::string description =
+      "*" + pad(19) + c.White + descr + c.Reset + pad(59 - len(descr)) + "*\n";
   return renderGraphixTop() + renderGraphixEmptyLine() + title + renderGraphixEmptyLine() +
          description + renderGraphixEmptyLine() + renderGraphixBottom();
 }
