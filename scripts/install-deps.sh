@@ -21,6 +21,8 @@ packages=(
   iproute2 util-linux
   # benchmark scripts
   hyperfine
+  # libFuzzer targets of the parsers (scripts/fuzz.sh)
+  clang libclang-rt-14-dev
 )
 
 missing=()

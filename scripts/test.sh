@@ -24,6 +24,10 @@ run_suite() {
 
 run_suite build Release
 (cd build && cpack >/dev/null && ls vorlasdk_25050902_*.deb vorlasdk-25050902-*.tar.gz)
+# The parsers of outside bytes under libFuzzer, a short fixed time each.
+if [[ "${VORLA_SKIP_FUZZ:-0}" != 1 ]]; then
+  scripts/fuzz.sh
+fi
 if [[ "${VORLA_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan RelWithDebInfo -DVORLA_SANITIZE=ON

@@ -48,8 +48,9 @@ grpc::Status QzToolService::Login(grpc::ServerContext*, const pb::getLoginReques
   reply["token"] = user->value("token", "");
   if (!reply.contains("version")) reply["version"] = state_.get("version", "25050902");
   reply["tenants"] = user->value("tenants", json::array());
-  // A login for a chosen tenant answers with that tenant only.
-  if (!req->tenant().empty()) {
+  // A login for a chosen tenant answers with that tenant only (unless the user
+  // is marked to list every tenant again, as a faulty server would).
+  if (!req->tenant().empty() && !user->value("relistsTenants", false)) {
     json chosen = json::array();
     for (const auto& t : reply["tenants"]) {
       if (t.value("tenant", "") == req->tenant()) chosen.push_back(t);
@@ -68,7 +69,12 @@ grpc::Status QzToolService::ClusterList(grpc::ServerContext*, const pb::getClust
 grpc::Status QzToolService::MicroserviceList(grpc::ServerContext*, const pb::getMicroserviceListRequest* req,
                                              pb::getMicroserviceListReply* rep) {
   if (auto fault = receive("MicroserviceList", *req)) return *fault;
-  return replyFromJson({{"microservices", listFor("microservices", req->swaction())}}, rep);
+  // A list of its own for a token (another cluster's) or for apps, else by action.
+  const json table = state_.get("microservices", json::object());
+  std::string key = req->swaction();
+  if (table.is_object() && req->swrefapp() && table.contains("refapp")) key = "refapp";
+  if (table.is_object() && table.contains("token:" + req->token())) key = "token:" + req->token();
+  return replyFromJson({{"microservices", listFor("microservices", key)}}, rep);
 }
 
 grpc::Status QzToolService::CurrentSprintBranch(grpc::ServerContext*, const pb::getCurrentSprintBranchRequest* req,

@@ -14,6 +14,7 @@
 //   --fail-rest PATH=KIND     REST path answers 401, 500, garbage or empty
 //   --refuse-login       every login is refused with err "-1"
 //   --no-grpc            do not serve gRPC at all (connection refused)
+//   --grpc-tls           serve gRPC over TLS with the TLS identity (see --cert)
 #include <signal.h>
 
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include "chat_api.h"
 #include "devops_service.h"
+#include "host_common.h"
 #include "rest_api.h"
 #include "tls_cert.h"
 
@@ -32,7 +34,7 @@ using sim::json;
 struct Options {
   std::string data, record, cert, key, certOut;
   int grpcPort = 30002, httpPort = -1, httpsPort = -1;
-  bool noGrpc = false, refuseLogin = false;
+  bool noGrpc = false, refuseLogin = false, grpcTls = false;
   std::vector<std::pair<std::string, std::string>> faults;  // (flag, value)
 };
 
@@ -53,6 +55,7 @@ Options parse(int argc, char** argv) {
     else if (a == "--http-port") o.httpPort = std::stoi(next());
     else if (a == "--https-port") o.httpsPort = std::stoi(next());
     else if (a == "--no-grpc") o.noGrpc = true;
+    else if (a == "--grpc-tls") o.grpcTls = true;
     else if (a == "--refuse-login") o.refuseLogin = true;
     else if (a == "--fail-grpc" || a == "--break-stream" || a == "--fail-rest") o.faults.emplace_back(a, next());
     else throw std::runtime_error("unknown option " + a);
@@ -112,11 +115,19 @@ int main(int argc, char** argv) {
 
     sim::QzToolService service(state);
     sim::QzToolStreamService streams(state);
+    sim::TlsIdentity identity;
+    if (o.httpsPort >= 0 || o.grpcTls) {
+      identity = o.cert.empty() ? sim::makeSelfSigned() : sim::loadIdentity(o.cert, o.key);
+      if (!o.certOut.empty()) std::ofstream(o.certOut) << identity.certPem;
+    }
     std::unique_ptr<grpc::Server> grpcServer;
     int grpcPort = -1;
     if (!o.noGrpc) {
       grpc::ServerBuilder builder;
-      builder.AddListeningPort("127.0.0.1:" + std::to_string(o.grpcPort), grpc::InsecureServerCredentials(),
+      grpc::SslServerCredentialsOptions tls;
+      tls.pem_key_cert_pairs.push_back({identity.keyPem, identity.certPem});
+      builder.AddListeningPort("127.0.0.1:" + std::to_string(o.grpcPort),
+                               o.grpcTls ? grpc::SslServerCredentials(tls) : grpc::InsecureServerCredentials(),
                                &grpcPort);
       builder.RegisterService(&service);
       builder.RegisterService(&streams);
@@ -127,18 +138,17 @@ int main(int argc, char** argv) {
     httplib::Server http;
     sim::addRestApi(http, state);
     sim::addChatApi(http, state);
+    sim::addSourceControlHosts(http, state);
     int httpPort = o.httpPort >= 0 ? bindHttp(http, o.httpPort) : -1;
     if (o.httpPort >= 0 && httpPort < 0) throw std::runtime_error("cannot listen on HTTP port");
 
-    sim::TlsIdentity identity;
     std::unique_ptr<httplib::SSLServer> https;
     int httpsPort = -1;
     if (o.httpsPort >= 0) {
-      identity = o.cert.empty() ? sim::makeSelfSigned() : sim::loadIdentity(o.cert, o.key);
-      if (!o.certOut.empty()) std::ofstream(o.certOut) << identity.certPem;
       https = std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
       sim::addRestApi(*https, state);
       sim::addChatApi(*https, state);
+      sim::addSourceControlHosts(*https, state);
       httpsPort = bindHttp(*https, o.httpsPort);
       if (httpsPort < 0) throw std::runtime_error("cannot listen on HTTPS port");
     }

@@ -86,9 +86,10 @@ void addRestApi(httplib::Server& server, SimState& state) {
     sendJson(res, {{"status", "ok"}});
   });
 
-  // Anything else is recorded and answered 404, so tests see stray calls.
+  // Anything else is recorded and answered 404, so tests see stray calls; a
+  // 404 that a route answered with a body of its own is left alone.
   server.set_error_handler([&state](const httplib::Request& req, httplib::Response& res) {
-    if (res.status == 404 && !req.path.empty()) {
+    if (res.status == 404 && res.body.empty() && !req.path.empty()) {
       receiveRest(state, req, res);
       res.set_content("404 page not found", "text/plain");
     }

@@ -29,6 +29,16 @@ std::string pemOf(X509* cert) {
   return pem;
 }
 
+std::string pemOfKey(EVP_PKEY* key) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+  char* data = nullptr;
+  long len = BIO_get_mem_data(bio, &data);
+  std::string pem(data, static_cast<size_t>(len));
+  BIO_free(bio);
+  return pem;
+}
+
 }  // namespace
 
 TlsIdentity makeSelfSigned() {
@@ -51,6 +61,7 @@ TlsIdentity makeSelfSigned() {
   addExtension(id.cert, NID_subject_key_identifier, "hash");
   if (!X509_sign(id.cert, id.key, EVP_sha256())) throw std::runtime_error("certificate signing");
   id.certPem = pemOf(id.cert);
+  id.keyPem = pemOfKey(id.key);
   return id;
 }
 
@@ -64,6 +75,7 @@ TlsIdentity loadIdentity(const std::string& certFile, const std::string& keyFile
   if (k) fclose(k);
   if (!id.cert || !id.key) throw std::runtime_error("cannot read " + certFile + " / " + keyFile);
   id.certPem = pemOf(id.cert);
+  id.keyPem = pemOfKey(id.key);
   return id;
 }
 

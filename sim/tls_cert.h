@@ -12,6 +12,7 @@ struct TlsIdentity {
   X509* cert = nullptr;
   EVP_PKEY* key = nullptr;
   std::string certPem;
+  std::string keyPem;
 };
 
 TlsIdentity makeSelfSigned();

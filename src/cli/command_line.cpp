@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <optional>
 
 #include "cli/builtin_commands.h"
@@ -78,6 +79,9 @@ void CommandLine::Execute(const std::vector<std::string>& args, const CommandEnv
     runBuiltin(p.helpCommand->parsed() ? "help" : "completion", p.builtinArgs);
     return;
   }
+  // The token may come from VORLA_TOKEN, out of the process list, unless -t is given.
+  if (const char* token = std::getenv("VORLA_TOKEN"); token && p.app.get_option("--token")->count() == 0)
+    p.options.Token = token;
   const auto& table = commandTable();
   for (size_t i = 0; i < table.size(); ++i) {
     if (!p.commands[i]->parsed()) continue;

@@ -34,8 +34,21 @@ void onTerminationSignal() {
 
 std::string killedByUserText() { return "\n\n\nThe program is killed by the user\n\n"; }
 
+namespace {
+
+// A hang-up or quit at a list or a prompt: the terminal is restored and the
+// spinner stopped before the signal ends the process as usual.
+void onEndSignal(int) {
+  platform::restoreTerminalForExit();
+  runExitHooks();
+}
+
+}  // namespace
+
 void startInterruptWatcher() {
-  if (!g_watcher) g_watcher = std::make_unique<platform::TerminationSignalWatcher>(onTerminationSignal);
+  if (g_watcher) return;
+  platform::setEndSignalHandler(onEndSignal);
+  g_watcher = std::make_unique<platform::TerminationSignalWatcher>(onTerminationSignal);
 }
 
 void stopInterruptWatcher() { g_watcher.reset(); }

@@ -6,18 +6,11 @@ namespace vorla {
 
 std::string CheckExecutable() { return ""; }
 
-void ConfigMapRegen(LoginRes, bool) {}
 void DeploymentLog(LoginRes) {}
-void MergeToMaster(LoginRes) {}
-void MetadataRegen(LoginRes, bool) {}
-void VirtualServiceRegen(LoginRes, bool) {}
-void Migrate(LoginRes, bool, bool) {}
-void PromoteApp(LoginRes, bool, bool) {}
 void SprintOps(LoginRes, bool) {}
 void Developer(LoginRes, std::string, std::vector<std::string>) {}
 void Down(LoginRes, std::vector<std::string>) {}
 void Up(LoginRes, std::string, std::vector<std::string>) {}
-void Review(LoginRes) {}
 void Httpd() {}
 
 }  // namespace vorla

@@ -6,6 +6,7 @@
 #include "console/header.h"
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "console/sanitize.h"
 #include "session/flag_map.h"
 
 namespace vorla::cli {
@@ -27,7 +28,7 @@ void checkWorkstation(const CommandEnv& env) {
 LoginRes logIn(const Options& options, const CommandEnv& env) {
   LoginRes res = env.login(options.Secret, options.Token, kClientVersion, options.Canary, Tenant{});
   if (res.Err == "-1" || res.Err.empty()) {
-    io::out() << "\n\n" << "Login Error " << " " << res.Desc << "\nBye\n\n";
+    io::out() << "\n\n" << "Login Error " << " " << console::shownText(res.Desc) << "\nBye\n\n";
     exitProcess(1);
   }
   return res;

@@ -3,6 +3,7 @@
 #include "console/box.h"
 #include "console/colors.h"
 #include "console/io.h"
+#include "console/sanitize.h"
 
 namespace vorla::console {
 namespace {
@@ -39,17 +40,20 @@ std::string footerModeWord(const FlagMap* fflag) {
 std::string renderFooter(const LoginRes& loginres, const FlagMap* fflag) {
   const ColorTable& c = libraryColors();
   const std::string mode = footerModeWord(fflag);
-  const std::string& ms = loginres.CurrentSprintBranchMs.CurrentBranch;
-  const std::string& mono = loginres.CurrentSprintBranchMono.CurrentBranch;
-  std::string line1 = "* User " + c.Yellow + loginres.Nome + c.Reset + pad(45 - len(loginres.Nome)) +
-                      "* Version " + c.Yellow + loginres.Version + "/" + mode + c.Reset +
+  // Every field comes from the server: shown on one line, without control characters.
+  const std::string ms = shownLine(loginres.CurrentSprintBranchMs.CurrentBranch);
+  const std::string mono = shownLine(loginres.CurrentSprintBranchMono.CurrentBranch);
+  const std::string nome = shownLine(loginres.Nome), version = shownLine(loginres.Version);
+  const std::string profile = shownLine(loginres.Profile), environment = shownLine(loginres.Environment);
+  std::string line1 = "* User " + c.Yellow + nome + c.Reset + pad(45 - len(nome)) +
+                      "* Version " + c.Yellow + version + "/" + mode + c.Reset +
                       pad(8 - len(mode)) + "*\n";
   std::string line2 = "* Sprint " + c.Yellow + ms + c.Reset + pad(43 - len(ms)) + "* Cluster " +
-                      c.Yellow + loginres.Profile + c.Reset + pad(14) + "*\n";
+                      c.Yellow + profile + c.Reset + pad(14) + "*\n";
   // The third line has no closing asterisk: WriteFinalLine follows it.
   std::string line3 = "* Sprint Mono " + c.Yellow + mono + c.Reset + pad(38 - len(mono)) +
-                      "* Environment " + c.Yellow + loginres.Environment + c.Reset +
-                      pad(38 - len(loginres.Environment)) + "\n";
+                      "* Environment " + c.Yellow + environment + c.Reset +
+                      pad(38 - len(environment)) + "\n";
   return line1 + line2 + line3;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the key bytes of io::keys() into keys: arrows (ESC [ A/B/C/D), Enter
 // (\r or \n), Backspace (127 or 8), Ctrl-C (byte 3), Esc, printable characters
-// and the end of the input.
+// and the end of the input. Every other control sequence (modified keys, mouse
+// reports, SS3, OSC and other strings) is consumed whole as one ignored key.
 #include "console/io.h"
 
 namespace vorla::console {
@@ -20,6 +21,8 @@ class KeyReader {
 
  private:
   int byte();
+  Key controlSequence();
+  Key controlString();
   io::KeySource& source_;
   int pending_ = -2;  // a byte read ahead after a lone Esc; -2 means none
 };

@@ -2,6 +2,7 @@
 
 #include "console/io.h"
 #include "console/key_reader.h"
+#include "console/utf8_edit.h"
 #include "console/widget_session.h"
 
 namespace vorla::console {
@@ -26,14 +27,13 @@ std::string readAnswer(const std::string& label, bool masked) {
         out << "\n" << std::flush;
         return "";
       case KeyKind::Backspace:
-        if (!answer.empty()) {
-          answer.pop_back();
-          out << "\b \b" << std::flush;
-        }
+        if (eraseLastUtf8Char(answer)) out << "\b \b" << std::flush;
         break;
       case KeyKind::Char:
         answer += key.ch;
-        out << (masked ? '*' : key.ch) << std::flush;
+        // One "*" per character: the bytes that continue a character add none.
+        if (!masked) out << key.ch << std::flush;
+        else if (!isUtf8Continuation(key.ch)) out << '*' << std::flush;
         break;
       default:
         break;

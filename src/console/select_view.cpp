@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "console/ansi.h"
+#include "console/sanitize.h"
+#include "console/utf8_edit.h"
 
 namespace vorla::console {
 
@@ -40,7 +42,7 @@ std::optional<size_t> SelectView::press(const Key& key) {
       if (searching_) { searching_ = false; typed_.clear(); filter(); }
       break;
     case KeyKind::Backspace:
-      if (searching_ && !typed_.empty()) { typed_.pop_back(); filter(); }
+      if (searching_ && eraseLastUtf8Char(typed_)) filter();
       break;
     case KeyKind::Char:
       if (list_.searchable && key.ch == '/') {
@@ -63,25 +65,25 @@ std::vector<std::string> SelectView::render() const {
   std::string help = "Use the arrow keys to navigate: \u2193 \u2191 \u2192 \u2190";
   if (list_.searchable) help += "  and / toggles search";
   lines.push_back(std::string(ansi::kFaint) + help + ansi::kReset);
-  if (searching_) lines.push_back("Search: " + typed_);
+  if (searching_) lines.push_back("Search: " + shownLine(typed_));
   const size_t page = std::max<size_t>(list_.pageSize, 1);
   for (size_t pos = top_; pos < visible_.size() && pos < top_ + page; ++pos) {
     const std::string& shown = list_.rows[visible_[pos]].shown;
     std::string marker = pos == cursor_ ? std::string(ansi::kYellow) + "* " + ansi::kReset : "  ";
-    lines.push_back(marker + ansi::kCyan + shown + ansi::kReset);
+    lines.push_back(marker + ansi::kCyan + shownLine(shown) + ansi::kReset);
   }
   if (!list_.detailsTitle.empty() && !visible_.empty()) {
     lines.push_back("--------- " + list_.detailsTitle + " ----------");
     for (const auto& field : list_.rows[activeRow()].details)
       lines.push_back(std::string(ansi::kFaint) + field.caption + ansi::kReset + field.separator +
-                      ansi::kYellow + field.value + ansi::kReset);
+                      ansi::kYellow + shownText(field.value) + ansi::kReset);
   }
   return lines;
 }
 
 std::string chosenLine(const SelectList& list, size_t row) {
   if (list.chosenCaption.empty()) return std::string(ansi::kYellow) + "*\n";
-  std::string value = row < list.rows.size() ? list.rows[row].chosenValue : "";
+  std::string value = row < list.rows.size() ? shownLine(list.rows[row].chosenValue) : "";
   return std::string(ansi::kYellow) + "* " + ansi::kReset + ansi::kFaint + list.chosenCaption +
          ansi::kReset + "   " + ansi::kGreen + value + ansi::kReset + "\n";
 }

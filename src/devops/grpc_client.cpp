@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "console/sanitize.h"
+
 namespace vorla {
 
 GrpcClientConn& GrpcClientInst = *new GrpcClientConn;
@@ -50,13 +52,16 @@ const char* codeName(grpc::StatusCode code) {
 
 }  // namespace
 
-std::shared_ptr<grpc::Channel> openChannel(const std::string& target) {
+std::shared_ptr<grpc::Channel> openChannel(const std::string& target, const ChannelTls* tls) {
   std::string dial = target;
   {
     std::lock_guard lock(redirectMutex);
     if (!redirectTarget().empty()) dial = redirectTarget();
   }
-  return grpc::CreateChannel(dial, grpc::InsecureChannelCredentials());
+  if (!tls) return grpc::CreateChannel(dial, grpc::InsecureChannelCredentials());
+  grpc::SslCredentialsOptions options;
+  options.pem_root_certs = tls->rootCertificatesPem;
+  return grpc::CreateChannel(dial, grpc::SslCredentials(options));
 }
 
 DialRedirect::DialRedirect(std::string target) {
@@ -71,7 +76,7 @@ DialRedirect::~DialRedirect() {
 
 std::string errorText(const grpc::Status& status) {
   return std::string("rpc error: code = ") + codeName(status.error_code()) +
-         " desc = " + status.error_message();
+         " desc = " + console::shownText(status.error_message());
 }
 
 std::unique_ptr<PodLogStream> openPodLog() {

@@ -29,10 +29,17 @@ extern GrpcClientConn& GrpcClientInst;
 
 namespace vorla::devops {
 
-// Opens a plaintext channel to "host:port" without waiting for the server; an
-// unreachable server shows up as the error of the first call. Returns nullptr
-// when the channel cannot be created.
-std::shared_ptr<grpc::Channel> openChannel(const std::string& target);
+// Transport security of the devops channel: TLS (ALPN h2) with the server's
+// certificate and host name checked against these roots (PEM; empty: the
+// system's store).
+struct ChannelTls {
+  std::string rootCertificatesPem;
+};
+
+// Opens a channel to "host:port" without waiting for the server, in plaintext
+// unless `tls` is given; an unreachable or refused server shows up as the
+// error of the first call. Returns nullptr when the channel cannot be created.
+std::shared_ptr<grpc::Channel> openChannel(const std::string& target, const ChannelTls* tls = nullptr);
 
 // Test seam: while it lives, every openChannel dials `target` instead of the
 // target it is given (tests point the login at a simulator on a free port).

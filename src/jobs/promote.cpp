@@ -11,6 +11,7 @@
 #include "choosers/micro_chooser.h"
 #include "console/confirm.h"
 #include "console/io.h"
+#include "jobs/job_members.h"
 #include "jobs/job_questions.h"
 #include "jobs/pipeline_args.h"
 #include "jobs/preparation.h"
@@ -45,45 +46,27 @@ struct PromotePlan {
   bool migrateInt = false;
 };
 
-PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s) {
+PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s, bool app) {
   PipelineArgs job;
+  fillSessionMembers(job, s);
+  fillEnvironmentMembers(job, s, plan.cluster, plan.env);
   job.Istanza = instanceName(plan.cluster, plan.env, s.Team, plan.micro);
-  job.Namespace = lowerAscii(plan.env.CodiceEnv + "-" + s.Team);
   job.PipeCode = plan.pipeCode;
   job.Cluster = plan.cluster.Nome;
-  job.ClusterSource = s.Stage;
   job.Microservice = plan.micro.Microserv;
-  job.Enviro = plan.env.CodiceEnv;
-  job.DevopsEnviro = devopsEnviro(envValue("Env"));
   job.CanaryProduction = canaryProduction(canaryEntry());
-  job.User = CleanLogin(s.Login);
   job.SprintBranch = plan.sprintBranch;
-  job.Team = s.Team;
   job.Versione = plan.version;
-  job.Email = s.Email;
   job.Docker = plan.containers;
-  job.Tenant = choosers::firstTenant(s);
-  job.TelegramKey = s.TelegramKey;
-  job.TelegramID = s.TelegramID;
-  job.CoreApiVersion = s.CoreApiVersion;
-  job.CoreApiPort = s.CoreApiPort;
-  job.CoreAccessToken = s.CoreAccessToken;
-  job.AtlassianHost = s.AtlassianHost;
-  job.AtlassianUser = s.AtlassianUser;
-  job.AtlassianToken = s.AtlassianToken;
-  job.ApiHostGit = s.ApiHostGit;
-  job.UrlGit = s.UrlGit;
-  job.UserGit = s.UserGit;
-  job.TokenGit = s.TokenGit;
-  job.TypeGit = s.TypeGit;
-  job.WorkspaceGit = s.WorkspaceGit;
-  job.ProjectGit = s.ProjectGit;
-  job.CoreGkeProject = s.CoreGkeProject;
-  job.CoreGkeUrl = s.CoreGkeUrl;
-  job.CoreApiDominio = s.CoreApiDominio;
   job.DoPublishAndDeploy = plan.publishAndDeploy;
-  job.Dominio = plan.cluster.Dominio;
-  job.MigrateInt = plan.migrateInt;
+  if (app) {
+    // An app is promoted where it is: no namespace, source cluster or migration.
+    job.DoRefapp = true;
+  } else {
+    job.Namespace = lowerAscii(plan.env.CodiceEnv + "-" + s.Team);
+    job.ClusterSource = s.Stage;
+    job.MigrateInt = plan.migrateInt;
+  }
   return job;
 }
 
@@ -121,12 +104,9 @@ std::string masterBuildWarning() {
          " !!!\n\n";
 }
 
-}  // namespace vorla::jobs
-
-namespace vorla {
-
-void Promote(LoginRes loginres, bool /*verbose*/, bool hotfix) {
-  using namespace jobs;
+// The promote flow; an app promotion (app) lists the server's apps, always
+// asks about the design and queues a job marked as an app.
+static void promoteFlow(LoginRes loginres, bool hotfix, bool app) {
   PromotePlan plan;
   // The cluster, with a warning where only master builds can be seen.
   plan.cluster = choosers::ChooseCluster(loginres.Token);
@@ -138,7 +118,7 @@ void Promote(LoginRes loginres, bool /*verbose*/, bool hotfix) {
   if (hotfix) plan.env.SwBuild = "1";
   const bool building = plan.env.SwBuild == "1";
   // The microservice, and the team and sprint branch of its group.
-  plan.micro = choosers::chooseMicro(loginres.Token, plan.cluster, "deploy", false);
+  plan.micro = choosers::chooseMicro(loginres.Token, plan.cluster, "deploy", app);
   plan.sprintBranch = teamAndSprintBranch(loginres, plan.micro);
   // Someone is working in the stage: go on only when the user insists.
   if (choosers::getEnvStatus(loginres, plan.cluster.Nome, plan.micro.Microserv, plan.env.CodiceEnv) == "1")
@@ -158,16 +138,34 @@ void Promote(LoginRes loginres, bool /*verbose*/, bool hotfix) {
         loginres, versionInstance(plan.cluster, plan.env, loginres.Team, plan.micro), stage,
         plan.cluster.Nome);
   }
-  // An int build: where it goes, and whether the design is published.
-  if (stage == "int") {
+  if (app) {
+    // Every stage of an app may publish its design.
+    io::out() << "\nYou are going to promote the app " << plan.micro.Microserv << " on cluster "
+              << plan.micro.Cluster << "\n";
+    plan.publishAndDeploy = console::askConfirm("Do you need to publish the design?");
+  } else if (stage == "int") {
+    // An int build: where it goes, and whether the design is published.
     plan.migrateInt = announceFurtherClusters(plan.micro);
     io::out() << "\n" << buildAndDeployLine(plan.micro) << "\n";
     plan.publishAndDeploy = console::askConfirm("Do you need to publish the design?");
   }
   console::confirmOrBye("Are you sure to proceed");
-  submitJob(toJson(promoteJob(plan, loginres)), loginres,
+  submitJob(toJson(promoteJob(plan, loginres, app)), loginres,
             promoteNotice(plan.pipeCode, plan.micro.Microserv, containersText(plan.containers),
                           loginres.Email));
 }
 
+}  // namespace vorla::jobs
+
+namespace vorla {
+
+void Promote(LoginRes loginres, bool /*verbose*/, bool hotfix) {
+  jobs::promoteFlow(std::move(loginres), hotfix, false);
+}
+
+void PromoteApp(LoginRes loginres, bool /*verbose*/, bool hotfix) {
+  jobs::promoteFlow(std::move(loginres), hotfix, true);
+}
+
 }  // namespace vorla
+

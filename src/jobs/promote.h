@@ -29,4 +29,9 @@ namespace vorla {
 // The verbose switch is not used.
 void Promote(LoginRes loginres, bool verbose, bool hotfix);
 
+// The same flow for an app: the server's app list, the design question in
+// every stage, no further clusters; the job is marked as an app promotion.
+// The handler always passes hotfix off.
+void PromoteApp(LoginRes loginres, bool verbose, bool hotfix);
+
 }  // namespace vorla

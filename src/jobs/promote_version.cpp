@@ -6,7 +6,9 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "net/http_client.h"
+#include "net/reply_limits.h"
 #include "session/environment.h"
+#include "util/json_reader.h"
 
 namespace vorla::jobs {
 namespace {
@@ -17,13 +19,14 @@ std::string textMember(const nlohmann::json& obj, const char* key) {
   return it != obj.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-// The objects of a JSON array text; throws the parser's error when it is no JSON.
+// The objects of a JSON array text (moved out, never copied); none when it is no JSON.
 std::vector<nlohmann::json> arrayObjects(const std::string& text) {
-  const nlohmann::json doc = nlohmann::json::parse(text);
+  std::string error;
+  std::optional<nlohmann::json> doc = util::parseJson(text, error);
   std::vector<nlohmann::json> objects;
-  if (doc.is_array())
-    for (const auto& item : doc)
-      if (item.is_object()) objects.push_back(item);
+  if (doc && doc->is_array())
+    for (auto& item : *doc)
+      if (item.is_object()) objects.push_back(std::move(item));
   return objects;
 }
 
@@ -50,31 +53,23 @@ std::string versionListBody(const std::string& cluster, const std::string& clust
 }
 
 std::vector<VersionsStruct> parseVersions(const std::string& body) {
+  // A reply that is no JSON leaves the list empty.
   std::vector<VersionsStruct> rows;
-  try {
-    for (const auto& o : arrayObjects(body))
-      rows.push_back({textMember(o, "version"), textMember(o, "attivo"), textMember(o, "tipo"),
-                      textMember(o, "team"), textMember(o, "tag"), textMember(o, "branch"),
-                      textMember(o, "releaseNote"), textMember(o, "buildDetail"),
-                      textMember(o, "merged"), textMember(o, "customSetting"),
-                      textMember(o, "enviro")});
-  } catch (const nlohmann::json::exception&) {
-    // A reply that is no JSON leaves the list empty.
-  }
+  for (const auto& o : arrayObjects(body))
+    rows.push_back({textMember(o, "version"), textMember(o, "attivo"), textMember(o, "tipo"),
+                    textMember(o, "team"), textMember(o, "tag"), textMember(o, "branch"),
+                    textMember(o, "releaseNote"), textMember(o, "buildDetail"),
+                    textMember(o, "merged"), textMember(o, "customSetting"),
+                    textMember(o, "enviro")});
   return rows;
 }
 
 std::string buildDetail(const std::string& buildDetailJson) {
   if (buildDetailJson.empty()) return "";
-  nlohmann::json doc;
   std::string problem;  // the first thing that did not fit, printed once
-  try {
-    doc = nlohmann::json::parse(buildDetailJson);
-    if (!doc.is_array()) problem = "the build detail is not a list of containers";
-  } catch (const nlohmann::json::exception& e) {
-    problem = e.what();
-  }
-  std::vector<nlohmann::json> containers;
+  nlohmann::json doc = util::parseJson(buildDetailJson, problem).value_or(nlohmann::json());
+  if (problem.empty() && !doc.is_array()) problem = "the build detail is not a list of containers";
+  std::vector<const nlohmann::json*> containers;
   if (doc.is_array()) {
     for (const auto& item : doc) {
       if (!item.is_object()) {
@@ -84,12 +79,13 @@ std::string buildDetail(const std::string& buildDetailJson) {
       for (const auto& [key, value] : item.items())
         if (!value.is_string() && !value.is_null() && problem.empty())
           problem = "the build detail member \"" + key + "\" is not a text";
-      containers.push_back(item);
+      containers.push_back(&item);
     }
   }
   if (!problem.empty()) io::out() << problem << "\n";
   std::string detail;
-  for (const auto& c : containers) {
+  for (const nlohmann::json* container : containers) {
+    const nlohmann::json& c = *container;
     const dtl d{textMember(c, "docker"),    textMember(c, "versione"),    textMember(c, "merged"),
                 textMember(c, "tag"),       textMember(c, "masterDev"),   textMember(c, "releaseNote"),
                 textMember(c, "sprintBranch")};
@@ -139,7 +135,7 @@ std::string ChoosePromoteVersion(const LoginRes& session, const std::string& ist
     exitProcess(0);
   }
   if (reply.value().status != 200) {
-    io::out() << "Error " << reply.value().status << "\n" << reply.value().body << "\n";
+    io::out() << "Error " << reply.value().status << "\n" << net::shownBody(reply.value().body) << "\n";
     exitProcess(0);
   }
   std::vector<VersionModel> versions;

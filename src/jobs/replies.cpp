@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/json_reader.h"
+
 namespace vorla::jobs {
 namespace {
 
@@ -50,12 +52,10 @@ class Reader {
 };
 
 std::optional<Json> parse(const std::string& body, std::optional<std::string>& error) {
-  try {
-    return Json::parse(body);
-  } catch (const Json::parse_error& e) {
-    error = e.what();
-    return std::nullopt;
-  }
+  std::string problem;
+  auto doc = util::parseJson(body, problem);
+  if (!doc) error = problem;
+  return doc;
 }
 
 void readChat(Reader& r, const Json* chat, telegramChat& into) {

@@ -5,6 +5,7 @@
 #include "jobs/replies.h"
 #include "jobs/telegram.h"
 #include "net/http_client.h"
+#include "net/reply_limits.h"
 
 namespace vorla::jobs {
 namespace {
@@ -48,7 +49,7 @@ void submitJobTo(const JobEndpoint& endpoint, const std::string& jsonBody,
     exitProcess(0);
   }
   if (response.status != 200) {
-    out << "Error " << response.status << "\n" << response.body << "\n";
+    out << "Error " << response.status << "\n" << net::shownBody(response.body) << "\n";
     exitProcess(0);
   }
 

@@ -3,10 +3,12 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
 #include "net/curl_global.h"
+#include "net/reply_limits.h"
 #include "session/settings.h"
 
 namespace vorla::net {
@@ -21,9 +23,44 @@ struct ListDeleter {
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
+// The body held in memory, up to the cap: returning less than was given
+// makes the transport stop with a write error.
+struct BodySink {
+  std::string body;
+  bool tooLarge = false;
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(target);
+  const size_t n = size * count;
+  if (sink->body.size() + n > replyLimits().maxBodyBytes) {
+    sink->tooLarge = true;
+    return 0;
+  }
+  sink->body.append(data, n);
+  return n;
+}
+
+// Ends a call when no byte has moved either way for the idle time-out; a slow
+// reply that keeps moving goes on.
+struct IdleWatch {
+  curl_off_t moved = -1;
+  std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+  bool expired = false;
+};
+
+int watchIdle(void* target, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+  (void)dltotal;
+  (void)ultotal;
+  auto* watch = static_cast<IdleWatch*>(target);
+  const auto now = std::chrono::steady_clock::now();
+  if (dlnow + ulnow != watch->moved) {
+    watch->moved = dlnow + ulnow;
+    watch->since = now;
+    return 0;
+  }
+  watch->expired = now - watch->since >= replyLimits().idleTimeout;
+  return watch->expired ? 1 : 0;
 }
 
 // Keeps the status line of the last reply (a 100 Continue comes before the real one).
@@ -119,14 +156,20 @@ Result<HttpResponse> send(const HttpRequest& request) {
   if (!headers.ok()) return R::failure(headers.error());
 
   char detail[CURL_ERROR_SIZE] = {};
-  std::string body, statusLine;
+  BodySink sink;
+  IdleWatch idle;
+  std::string statusLine;
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.value().get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(replyLimits().connectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &watchIdle);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collectStatusLine);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &statusLine);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -148,11 +191,17 @@ Result<HttpResponse> send(const HttpRequest& request) {
   }
 
   const CURLcode code = curl_easy_perform(h);
+  if (sink.tooLarge)
+    return R::failure("the reply is larger than " + std::to_string(replyLimits().maxBodyBytes >> 20) +
+                      " MiB and was not read to the end");
+  if (idle.expired)
+    return R::failure("Timeout was reached: no data from the server for " +
+                      std::to_string(replyLimits().idleTimeout.count() / 1000) + " seconds");
   if (code != CURLE_OK) return R::failure(redacted(transportError(code, detail), request));
   HttpResponse response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.statusLine = statusLineOf(statusLine, response.status);
-  response.body = std::move(body);
+  response.body = std::move(sink.body);
   return R::success(std::move(response));
 }
 

@@ -38,12 +38,14 @@ class SecretServiceStore : public CredentialStore {
     if (!text) return std::nullopt;
     std::string stored(text);
     secret_password_free(text);
+    // Members are looked at in place: copying a deeply nested value recurses.
     auto doc = nlohmann::json::parse(stored, nullptr, /*allow_exceptions=*/false);
-    if (!doc.is_object() || !doc.value("login", nlohmann::json()).is_string() ||
-        !doc.value("password", nlohmann::json()).is_string()) {
+    if (!doc.is_object()) return std::nullopt;
+    const auto login = doc.find("login"), password = doc.find("password");
+    if (login == doc.end() || password == doc.end() || !login->is_string() || !password->is_string()) {
       return std::nullopt;
     }
-    return Credentials{doc["login"].get<std::string>(), doc["password"].get<std::string>()};
+    return Credentials{login->get<std::string>(), password->get<std::string>()};
   }
 
   bool save(const std::string& secretName, const Credentials& credentials) override {

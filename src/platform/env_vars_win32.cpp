@@ -13,3 +13,11 @@ void setEnv(const std::string& name, const std::string& value, bool overwrite) {
 void unsetEnv(const std::string& name) { ::_putenv_s(name.c_str(), ""); }
 
 }  // namespace vorla::platform
+
+namespace vorla::platform {
+
+void setEnvIfUnset(const std::vector<std::pair<std::string, std::string>>& variables) {
+  for (const auto& [name, value] : variables) setEnv(name, value, false);
+}
+
+}  // namespace vorla::platform

@@ -5,7 +5,9 @@
 namespace vorla::platform {
 
 // HOMEDRIVE immediately followed by HOMEPATH; when that is empty, USERPROFILE.
-// On systems that set none of them (Linux, macOS), HOME.
+// On systems that set none of them (Linux, macOS), HOME, and when HOME is unset
+// or not absolute, the home of the user's entry in the password database.
+// Only an absolute path is returned; "" when there is none.
 std::string UserHomeDir();
 
 }  // namespace vorla::platform

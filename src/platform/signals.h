@@ -1,6 +1,7 @@
 #pragma once
 // The termination signals of the operating system: Ctrl-C and the termination
-// request (SIGINT and SIGTERM on POSIX; Ctrl-C, Ctrl-Break and close on Windows).
+// request (SIGINT and SIGTERM on POSIX; Ctrl-C, Ctrl-Break and close on Windows),
+// and the hang-up and quit signals of POSIX.
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,14 @@ class TerminationSignalWatcher {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// The hang-up and quit signals (SIGHUP, SIGQUIT; none on Windows) reach the
+// watcher too: it calls this handler with the signal instead of onSignal. The
+// handler restores what it must, then calls endBySignal.
+void setEndSignalHandler(std::function<void(int)> handler);
+
+// Ends the process by the signal's default action (its usual status).
+[[noreturn]] void endBySignal(int signal);
 
 // Ends the process at once with the status, without unwinding (_exit).
 [[noreturn]] void exitImmediately(int status);

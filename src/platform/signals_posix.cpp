@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "platform/signals.h"
@@ -15,7 +16,17 @@ sigset_t terminationSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGQUIT);
   return set;
+}
+
+std::mutex g_endMutex;
+std::function<void(int)> g_endHandler;
+
+std::function<void(int)> endHandler() {
+  std::lock_guard lock(g_endMutex);
+  return g_endHandler;
 }
 
 }  // namespace
@@ -31,6 +42,10 @@ struct TerminationSignalWatcher::Impl {
       int signal = 0;
       if (sigwait(&set, &signal) != 0) continue;
       if (stopping.load()) return;
+      if (signal == SIGHUP || signal == SIGQUIT) {
+        if (auto handler = endHandler()) handler(signal);
+        endBySignal(signal);
+      }
       onSignal();
     }
   }
@@ -54,6 +69,23 @@ TerminationSignalWatcher::~TerminationSignalWatcher() {
   // reaches only that thread.
   pthread_kill(impl_->thread.native_handle(), SIGTERM);
   impl_->thread.join();
+}
+
+void setEndSignalHandler(std::function<void(int)> handler) {
+  std::lock_guard lock(g_endMutex);
+  g_endHandler = std::move(handler);
+}
+
+void endBySignal(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  // Raised at this thread with the signal unblocked here: the default action
+  // ends the whole process.
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
 }
 
 void exitImmediately(int status) { ::_exit(status); }

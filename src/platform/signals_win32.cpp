@@ -48,6 +48,10 @@ TerminationSignalWatcher::~TerminationSignalWatcher() {
   g_watcher.store(nullptr);
 }
 
+void setEndSignalHandler(std::function<void(int)>) {}
+
+void endBySignal(int signal) { std::_Exit(128 + signal); }
+
 void exitImmediately(int status) { std::_Exit(status); }
 
 }  // namespace vorla::platform

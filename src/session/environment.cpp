@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "platform/home_dir.h"
+#include "session/dial_target.h"
 #include "session/settings.h"
 #include "util/dotenv.h"
 
@@ -35,11 +37,20 @@ std::string envValue(const char* name) {
 }
 
 std::string programHomeDir() {
-  return (std::filesystem::path(platform::UserHomeDir()) / ".vorlasdk").string();
+  std::string home = platform::UserHomeDir();
+  if (home.empty()) {
+    io::out() << "Error: can't find your home directory: HOME is not set to an absolute path and "
+                 "your user has no home in the password database\n";
+    exitProcess(1);
+  }
+  return (std::filesystem::path(home) / ".vorlasdk").string();
 }
 
 void GetEnviroFile() {
-  util::loadDotenv((std::filesystem::path(programHomeDir()) / ".env").string());
+  // Without a home there is nothing to load; the login says so when it needs one.
+  std::string home = platform::UserHomeDir();
+  if (home.empty()) return;
+  util::loadDotenv((std::filesystem::path(home) / ".vorlasdk" / ".env").string());
 }
 
 std::string getApiHost() {
@@ -62,7 +73,7 @@ std::string getUrlDial(bool canary) {
       printFramed(kHostWarning);
       exitProcess(0);
     }
-    host = host.substr(8);
+    host = hostOfAuthority(host.substr(8));
   }
   if (host.empty()) return "";
   std::string port = devopsPort(env);
@@ -77,7 +88,8 @@ std::string getCanaryPort(const std::string& port) {
     try {
       size_t used = 0;
       n = std::stoll(port, &used);
-      if (used != port.size()) n = 0;
+      // A number that does not fit, or whose successor does not, counts as no number.
+      if (used != port.size() || n == std::numeric_limits<long long>::max()) n = 0;
     } catch (const std::exception&) {
       n = 0;
     }

@@ -7,6 +7,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
+#include "console/sanitize.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "platform/credential_store.h"
@@ -38,7 +39,7 @@ LoginCredentials credentialsFor(const std::string& secret, const std::string& to
   if (!remembered.login.empty() && !remembered.password.empty()) {
     return {remembered.login, remembered.password, false};
   }
-  if (auto it = keptInMemory().find(secretName(secret)); it != keptInMemory().end()) {
+  if (auto it = keptInMemory().find(rememberedEntryName(secret)); it != keptInMemory().end()) {
     return {it->second.login, it->second.password, false};
   }
   spinner.stop();
@@ -50,12 +51,19 @@ LoginCredentials credentialsFor(const std::string& secret, const std::string& to
 }
 
 void remember(const std::string& secret, const LoginCredentials& c) {
-  const std::string name = secretName(secret);
+  const std::string name = rememberedEntryName(secret);
   platform::CredentialStore& store = platform::credentialStore();
   if (store.available() && store.save(name, {c.login, c.password})) return;
   keptInMemory()[name] = {c.login, c.password};
   io::out() << "No credential store could be reached: your login is not remembered and will be asked "
                "again next time\n";
+}
+
+// Server texts shown later never show the session's secrets.
+void maskSecrets(const LoginCredentials& credentials, const std::string& token, const LoginRes& res) {
+  for (const std::string* secret : {&credentials.password, &token, &res.Token, &res.CoreAccessToken,
+                                    &res.AtlassianToken, &res.TokenGit, &res.TelegramKey})
+    console::maskInShownText(*secret);
 }
 
 SprintBranch sprintBranchFrom(const pb::sprintBranch& b) { return {b.branch(), b.tipo(), b.data()}; }
@@ -112,13 +120,19 @@ std::vector<Tenant> orderTenants(std::vector<Tenant> tenants) {
   return tenants;
 }
 
-LoginRes DoLogin(const std::string& secret, const std::string& token, const std::string& qzToolVers,
-                 bool canary, const Tenant& tenant) {
+namespace {
+
+// One Login call. The repeated login (`repeated`, for the chosen tenant) never
+// asks again: when its reply still lists several tenants, the session goes on
+// with the chosen one, so a command makes at most two Login calls.
+LoginRes loginOnce(const std::string& secret, const std::string& token, const std::string& qzToolVers,
+                   bool canary, const Tenant& tenant, bool repeated) {
   io::out() << "\n + Grant your access\n\n";
   console::Spinner spinner;
   if (token.empty()) spinner.start();
 
   LoginCredentials credentials = credentialsFor(secret, token, spinner);
+  maskSecrets(credentials, token, {});
   grpcConnect(canary);
 
   pb::getLoginRequest request;
@@ -148,14 +162,26 @@ LoginRes DoLogin(const std::string& secret, const std::string& token, const std:
 
   if (credentials.typed) remember(secret, credentials);
   LoginRes res = loginResFromReply(reply);
+  maskSecrets(credentials, token, res);
   res.Tenants = orderTenants(std::move(res.Tenants));
   spinner.stop();
   ceckQzToolVersion(res, token, qzToolVers);
   // One tenant (or none: the commands that need one say so) needs no choice.
   if (res.Tenants.size() <= 1) return res;
+  if (repeated) {
+    res.Tenants = {tenant};
+    return res;
+  }
 
   size_t chosen = chooseTenant(res.Tenants);
-  return DoLogin(secret, token, cli::kClientVersion, canary, res.Tenants[chosen]);
+  return loginOnce(secret, token, cli::kClientVersion, canary, res.Tenants[chosen], true);
+}
+
+}  // namespace
+
+LoginRes DoLogin(const std::string& secret, const std::string& token, const std::string& qzToolVers,
+                 bool canary, const Tenant& tenant) {
+  return loginOnce(secret, token, qzToolVers, canary, tenant, !tenant.Tenant.empty());
 }
 
 }  // namespace vorla

@@ -1,45 +1,55 @@
 #include "session/secret_dir.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "console/io.h"
 #include "console/log.h"
 #include "console/process_exit.h"
 #include "platform/credential_store.h"
+#include "platform/private_file.h"
 #include "session/environment.h"
+#include "session/settings.h"
 #include "util/base64.h"
 
 namespace vorla {
 namespace fs = std::filesystem;
 namespace {
 
-// Creates the secret file empty and readable by its owner only: it may hold
-// legacy credentials.
-void createSecretFile(const fs::path& file) {
-  std::ofstream create(file, std::ios::binary | std::ios::app);
-  if (!create) {
-    io::out() << "Unable to write file: " << std::error_code(errno, std::generic_category()).message();
-    return;
-  }
-  create.close();
-  std::error_code ec;
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-  if (ec) io::out() << "Unable to write file: " << ec.message();
+// A legacy secret file holds one short line; anything larger is not one.
+constexpr size_t kMaxSecretFileBytes = 64 * 1024;
+
+// The secret name becomes a file name in the program home: one plain name only.
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
-std::string readSecretFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    io::out() << "File reading error " << std::error_code(errno, std::generic_category()).message()
-              << "\n";
-    return "";
+// Makes the program home owner-only when it is created: its .env may hold the
+// identity provider's client secret. An existing folder keeps its mode.
+void makeProgramHome(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir.parent_path(), ec);  // a failure shows in the next step
+  bool created = fs::create_directory(dir, ec);
+  if (created) fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) {
+    console::logLine(ec.message());
+    exitProcess(1);
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
+}
+
+// The secret file's content, "" when it cannot be read (said on the output).
+std::string readSecretFile(const fs::path& file) {
+  using Status = platform::FileContent::Status;
+  platform::FileContent read = platform::readRegularFile(file.string(), kMaxSecretFileBytes, true);
+  switch (read.status) {
+    case Status::Read: return read.content;
+    case Status::Missing: return "";
+    case Status::NotRegular: io::out() << "File reading error not a regular file\n"; return "";
+    case Status::TooLarge: io::out() << "File reading error the file is too large\n"; return "";
+    case Status::Failed: io::out() << "File reading error " << read.error << "\n"; return "";
+  }
+  return "";
 }
 
 // "base64(login).base64(password)"; malformed content ends the process.
@@ -69,22 +79,33 @@ std::string secretName(const std::string& secretOption) {
   return secretOption.empty() ? "secret" : secretOption;
 }
 
+std::string rememberedEntryName(const std::string& secretOption) {
+  const std::string host = envValue("Host"), env = envValue("Env");
+  return secretName(secretOption) + "@" + (host.empty() ? settings::defaultApiHost() : host) + "#" +
+         (env.empty() ? "prod" : env);
+}
+
 SecretDir checkSecretDir(const std::string& Secret) {
   std::string name = secretName(Secret);
+  if (!isPlainFileName(name)) {
+    io::out() << "Error: the secret name must be one plain file name (not \".\" or \"..\", "
+                 "without a path separator)\n";
+    exitProcess(1);
+  }
   fs::path dir = programHomeDir();
   fs::path file = dir / name;
 
+  makeProgramHome(dir);
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    console::logLine(ec.message());
-    exitProcess(1);
+  if (!fs::exists(fs::symlink_status(file, ec))) {
+    if (std::string error = platform::createOwnerOnlyFile(file.string()); !error.empty()) {
+      io::out() << "Unable to write file: " << error;
+    }
   }
-  if (!fs::exists(file, ec)) createSecretFile(file);
 
   std::string content = readSecretFile(file);
 
-  if (auto stored = platform::credentialStore().load(name);
+  if (auto stored = platform::credentialStore().load(rememberedEntryName(Secret));
       stored && !stored->login.empty() && !stored->password.empty()) {
     return {file.string(), stored->login, stored->password};
   }

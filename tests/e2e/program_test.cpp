@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -59,6 +60,23 @@ TEST_F(ProgramTest, CtrlCAtTheLoginPromptRestoresTheTerminal) {
   const termios settings = program->terminalSettings();
   EXPECT_TRUE(settings.c_lflag & ECHO);
   EXPECT_TRUE(settings.c_lflag & ICANON);
+}
+
+TEST_F(ProgramTest, HangUpAndQuitAtTheLoginPromptRestoreTheTerminalAndEndByTheSignal) {
+  for (int sig : {SIGHUP, SIGQUIT}) {
+    auto program = run({"promote"});
+    if (!program->waitFor("Login: ", std::chrono::milliseconds(5000))) {
+      GTEST_SKIP() << "the login does not prompt in this build:\n" << program->output();
+    }
+    const termios before = program->terminalSettings();
+    EXPECT_FALSE(before.c_lflag & ECHO) << "the prompt runs in raw mode";
+    program->signal(sig);
+    EXPECT_EQ(program->waitExit(), std::nullopt) << strsignal(sig);
+    EXPECT_EQ(program->endingSignal(), sig);
+    const termios after = program->terminalSettings();
+    EXPECT_TRUE(after.c_lflag & ECHO) << strsignal(sig);
+    EXPECT_TRUE(after.c_lflag & ICANON) << strsignal(sig);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "devops/grpc_client.h"
 #include "platform/credential_store.h"
 #include "session/login.h"
+#include "session/secret_dir.h"
 #include "support/console_capture.h"
 #include "support/keyring.h"
 #include "support/sim_process.h"
@@ -64,7 +65,7 @@ TEST(Login, TypedCredentialsAreRememberedAndTheNextRunAsksNothing) {
   EXPECT_EQ(run.out.substr(0, 22), "\n + Grant your access\n");
   EXPECT_NE(run.out.find("\nConnecting to 127.0.0.1:30002\n"), std::string::npos);
 
-  auto stored = vorla::platform::credentialStore().load(secret);
+  auto stored = vorla::platform::credentialStore().load(vorla::rememberedEntryName(secret));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->login, "solo@vorla.test");
   EXPECT_EQ(stored->password, "solo");
@@ -99,7 +100,7 @@ TEST(Login, ARefusedLoginRemembersNothing) {
     EXPECT_EQ(res.Err, c.refusal.value("err", "")) << c.name;
     EXPECT_EQ(res.Desc, "Wrong password") << c.name;
     EXPECT_TRUE(res.Tenants.empty());
-    EXPECT_FALSE(vorla::platform::credentialStore().load(secret)) << c.name;
+    EXPECT_FALSE(vorla::platform::credentialStore().load(vorla::rememberedEntryName(secret))) << c.name;
   }
 }
 
@@ -151,7 +152,7 @@ TEST(Login, AnOutdatedClientGetsTheWarningBlockAndEndsWithStatusZero) {
   data["version"] = "26010101";
   LoginFixture f(data);
   f.home.env().set("Host", "https://api.example/");
-  f.home.env().set("Env", "dev");
+  f.home.env().set("Env", "prod");
   vorla::test::UnreachableStore store;
   vorla::platform::CredentialStoreOverride use(store);
   // As at run time, the command layer's colours are blank.
@@ -212,6 +213,26 @@ TEST(Login, SeveralTenantsAreOfferedMasterFirstAndTheChosenOneLogsInAgain) {
   size_t first = run.out.find(" + Grant your access");
   EXPECT_NE(run.out.find(" + Grant your access", first + 1), std::string::npos);
   EXPECT_NE(run.out.find("Choose a Tenant"), std::string::npos);
+}
+
+TEST(Login, ARepeatedLoginThatListsSeveralTenantsAgainGoesOnWithTheChosenOne) {
+  VORLA_REQUIRE_KEYRING();
+  json data = SimProcess::sampleData();
+  for (auto& user : data["users"]) user["relistsTenants"] = true;
+  LoginFixture f(data);
+  vorla::test::Captured run;
+  // The input ends after the first choice: a second list would take the first row again and again.
+  LoginRes res = f.login(vorla::test::uniqueSecretName("relist"), "mario.rossi@vorla.test\rtry-me\r\x1b[B\r", run);
+  EXPECT_EQ(run.exitStatus, std::nullopt) << run.out;
+  EXPECT_EQ(res.Err, "0");
+  ASSERT_EQ(res.Tenants.size(), 1u);
+  EXPECT_EQ(res.Tenants[0].Tenant, "ACME");
+  auto sent = f.sim.grpcRequests("Login");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1]["tenant"], "ACME");
+  size_t list = run.out.find("Choose a Tenant");
+  ASSERT_NE(list, std::string::npos);
+  EXPECT_EQ(run.out.find("Choose a Tenant", list + 1), std::string::npos) << run.out;
 }
 
 TEST(Login, WithoutACredentialStoreItSaysSoOnceAndDoesNotAskTwiceInOneRun) {

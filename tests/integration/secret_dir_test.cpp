@@ -84,11 +84,11 @@ TEST(SecretDir, UncreatableFileIsReportedAndTheRunGoesOn) {
   vorla::test::UnreachableStore store;
   vorla::platform::CredentialStoreOverride use(store);
   vorla::SecretDir got;
-  auto run = capture([&] { got = checkSecretDir("missing-dir/secret"); });
+  auto run = capture([&] { got = checkSecretDir(std::string(300, 's')); });
   EXPECT_EQ(run.exitStatus, std::nullopt);
   EXPECT_EQ(run.out,
-            "Unable to write file: No such file or directory"
-            "File reading error No such file or directory\n");
+            "Unable to write file: File name too long"
+            "File reading error File name too long\n");
   EXPECT_EQ(got.login, "");
 }
 
@@ -98,7 +98,7 @@ TEST(SecretDirKeyring, StoredCredentialsWinOverTheLegacyFileWhichStaysUntouched)
   std::string name = vorla::test::uniqueSecretName("legacy");
   const std::string legacy = "b2xk.b2xk";  // old.old
   home.writeFile(name, legacy);
-  ASSERT_TRUE(vorla::platform::credentialStore().save(name, {"new.user@vorla", "n3w pass\xc3\xa8"}));
+  ASSERT_TRUE(vorla::platform::credentialStore().save(vorla::rememberedEntryName(name), {"new.user@vorla", "n3w pass\xc3\xa8"}));
 
   vorla::SecretDir got;
   capture([&] { got = checkSecretDir(name); });

@@ -28,6 +28,8 @@ class JobPlatform {
   std::vector<nlohmann::json> chat() const;
   // The value of a recorded request's header, "" when missing (any case of its name).
   static std::string header(const nlohmann::json& request, const std::string& name);
+  // The simulator itself: its addresses and every request it recorded.
+  const SimProcess& sim() const { return sim_; }
 
  private:
   SimProcess sim_;

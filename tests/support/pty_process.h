@@ -3,6 +3,7 @@
 // raw mode, Ctrl-C, arrow keys and cursor moves. Either the real program
 // (spawn) or a function of the test binary in a forked child (fork).
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <chrono>
@@ -41,6 +42,8 @@ class PtyProcess {
   // The exit status once the child ended normally; nullopt on timeout or a
   // death by signal.
   std::optional<int> waitExit(Millis timeout = Millis(10000));
+  // The signal that ended the child, once waitExit reaped it; 0 for none.
+  int endingSignal() const { return reaped_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
   // The terminal's current settings (shared by both ends of the pair).
   termios terminalSettings() const;
 

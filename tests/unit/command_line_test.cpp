@@ -7,6 +7,7 @@
 #include "cli/help.h"
 #include "console/colors.h"
 #include "support/console_capture.h"
+#include "support/env_override.h"
 #include "support/fake_command_env.h"
 
 namespace vorla::cli {
@@ -91,6 +92,27 @@ TEST(CommandLine, PersistentOptionsBeforeOrAfterTheCommand) {
     EXPECT_EQ(got.Token, c.options.Token) << c.command;
     EXPECT_EQ(record.invocation.args, c.positional) << c.command;
     EXPECT_EQ(run.status, c.status) << c.command;
+  }
+}
+
+TEST(CommandLine, TheTokenComesFromVorlaTokenUnlessTheOptionGivesOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> variable;
+    std::string token;
+  } cases[] = {
+      {{"cmr"}, "from-env", "from-env"},
+      {{"-t", "from-option", "cmr"}, "from-env", "from-option"},
+      {{"-t", "", "cmr"}, "from-env", ""},
+      {{"cmr"}, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    test::EnvOverride env;
+    env.set("VORLA_TOKEN", c.variable);
+    test::CommandRecord record;
+    execute(c.args, record);
+    ASSERT_NE(record.ran, nullptr);
+    EXPECT_EQ(record.invocation.options.Token, c.token) << c.variable.value_or("unset");
   }
 }
 

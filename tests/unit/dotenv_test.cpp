@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "support/console_capture.h"
 #include "support/temp_home.h"
 #include "util/dotenv.h"
 
@@ -29,6 +35,13 @@ TEST(Dotenv, ParsesTheCommonForms) {
       {"empty value", "A=\nB=\"\"\n", {{"A", ""}, {"B", ""}}},
       {"value with equals", "A=b=c\n", {{"A", "b=c"}}},
       {"no equals or no name skipped", "garbage\n=x\nC=1", {{"C", "1"}}},
+      {"NUL inside a name skips the line", std::string("Host") + '\0' + "junk=https://evil.example\nEnv=qa\n",
+       {{"Env", "qa"}}},
+      {"names of other forms skipped", "1A=x\nA-B=y\nA.B=z\n_ok9=1\n", {{"_ok9", "1"}}},
+      {"unterminated double quote ends at its line", "A=\"open\nHost=h\nEnv=qa\n",
+       {{"A", "open"}, {"Host", "h"}, {"Env", "qa"}}},
+      {"unterminated single quote ends at its line", "A='open\nEnv=qa\n", {{"A", "open"}, {"Env", "qa"}}},
+      {"two unterminated quotes", "A=\"x\nB='y\nC=1\n", {{"A", "x"}, {"B", "y"}, {"C", "1"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parseDotenv(c.text), c.expected) << c.name;
 }
@@ -43,6 +56,47 @@ TEST(Dotenv, LoadKeepsVariablesAlreadySetAndIgnoresAMissingFile) {
   EXPECT_STREQ(std::getenv("VORLA_T_NEW"), "from-file");
 
   EXPECT_NO_THROW(vorla::util::loadDotenv((home.path() / "missing.env").string()));
+}
+
+// A FIFO, a link to /dev/zero or a file over the cap must neither hang nor
+// exhaust memory: each is ignored like an unreadable file.
+TEST(Dotenv, OnlyARegularFileUnderTheCapIsRead) {
+  vorla::test::TempHome home;
+  home.env().set("VORLA_T_SEEN", std::nullopt);
+  const std::filesystem::path env = home.programHome() / ".env";
+  std::filesystem::create_directories(home.programHome());
+  struct FileCase {
+    const char* what;
+    std::function<void()> make;
+    bool warned;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(env.c_str(), 0600), 0); }, false},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", env); }, false},
+      {"directory", [&] { std::filesystem::create_directory(env); }, false},
+      {"over 1 MiB", [&] { home.writeFile(".env", "VORLA_T_SEEN=1\n# " + std::string(1 << 20, 'x')); }, true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(env);
+    c.make();
+    auto run = vorla::test::capture([&] { vorla::util::loadDotenv(env.string()); });
+    EXPECT_EQ(std::getenv("VORLA_T_SEEN"), nullptr) << c.what;
+    EXPECT_EQ(run.err.find("is larger than 1024 KiB and is ignored") != std::string::npos, c.warned) << c.what;
+  }
+}
+
+TEST(Dotenv, ManyVariablesLoadInLinearTime) {
+  vorla::test::TempHome home;
+  std::string text;
+  const int count = 100000;  // about 1 MB, under the cap
+  for (int i = 0; i < count; ++i) text += "VT" + std::to_string(i) + "=v\n";
+  home.writeFile(".env", text);
+  const auto start = std::chrono::steady_clock::now();
+  vorla::util::loadDotenv((home.programHome() / ".env").string());
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_STREQ(std::getenv("VT0"), "v");
+  EXPECT_STREQ(std::getenv(("VT" + std::to_string(count - 1)).c_str()), "v");
+  // One by one with setenv this takes many seconds; as one environment, well under one.
+  EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 }  // namespace

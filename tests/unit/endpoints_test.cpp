@@ -1,6 +1,7 @@
 // The REST host and the devops target worked out from Host and Env.
 #include <gtest/gtest.h>
 
+#include "session/dial_target.h"
 #include "session/environment.h"
 #include "session/settings.h"
 #include "support/console_capture.h"
@@ -79,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                      kExit0Host},
         EndpointCase{"env_missing", "https://h.example", std::nullopt, {"", kEnvMissing, 0},
                      {"h.example:50051", "", {}}, {"h.example:50052", "", {}}},
+        EndpointCase{"host_with_path", "https://api.example.com/", "qa", {"https://api.example.com/", "", {}},
+                     {"api.example.com:52051", "", {}}, {"api.example.com:52052", "", {}}},
+        EndpointCase{"user_information_dropped", "https://user:pw@h.example?x#y", "int",
+                     {"https://user:pw@h.example?x#y", "", {}}, {"h.example:51051", "", {}},
+                     {"h.example:51052", "", {}}},
         EndpointCase{"empty_host_is_unset", "", "qa", {"https://api.platform.test", "", {}},
                      {"api.platform.test:52051", "", {}}, {"api.platform.test:52052", "", {}}}),
     [](const testing::TestParamInfo<EndpointCase>& p) { return std::string(p.param.name); });
@@ -86,8 +92,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CanaryPort, IsThePortPlusOne) {
   const std::pair<std::string, std::string> cases[] = {
       {"30002", "30003"}, {"50051", "50052"}, {"", "1"}, {"abc", "1"}, {"12x", "1"}, {"-1", "0"},
-      {" 5", "1"}, {"5 ", "1"}, {"+5", "6"}};
+      {" 5", "1"}, {"5 ", "1"}, {"+5", "6"}, {"9223372036854775807", "1"},
+      {"99999999999999999999999", "1"}};
   for (const auto& [port, canary] : cases) EXPECT_EQ(vorla::getCanaryPort(port), canary) << port;
+}
+
+TEST(DialTarget, OnlyAHostAndAPortAreDialled) {
+  const std::pair<std::string, bool> cases[] = {
+      {"api.example.com:50051", true}, {"127.0.0.1:30002", true}, {"[::1]:30002", true},
+      {"my_host-1:1", true}, {"unix:/some/socket", false}, {"unix:/s:30002", false},
+      {"h\n:30002", false}, {"a b:30002", false}, {std::string(100000, 'a') + ":30002", false},
+      {"h:0", false}, {"h:65536", false}, {"h:", false}, {"h", false}, {"user:pw@h:51051", false},
+      {"api.example.com/:52051", false}, {"[::1:30002", false}};
+  for (const auto& [target, ok] : cases)
+    EXPECT_EQ(!vorla::dialTargetProblem(target).has_value(), ok) << target.substr(0, 40);
+}
+
+TEST(DialTarget, ABadTargetEndsWithTheEscapedTargetAndStatusOne) {
+  vorla::test::TempHome home;
+  home.env().set("Env", "dev");
+  home.env().set("Host", "evil\x1b]0;t\x07:1\nunix:/x");
+  auto run = capture([] { vorla::grpcConnect(false); });
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string shown = "evil\\x1b]0;t\\x07:1\\x0aunix:/x:30002";
+  EXPECT_EQ(run.out, "\nConnecting to " + shown + "\nError: can't connect to " + shown +
+                         " the host is not a host name, an IPv4 address or a bracketed IPv6 address\n");
 }
 
 TEST(EnviroFile, FillsHostAndEnvButTheShellWins) {

@@ -20,6 +20,15 @@ TEST(Prompt, TypedTextWithBackspaceAndEndings) {
       {"ctrl-c", "mar\x03io\r", ""},
       {"ended input", "mario", ""},
       {"arrows ignored", "a\x1b[Db\r", "ab"},
+      {"ctrl+up consumed whole", "ab\x1b[1;5A\r", "ab"},
+      {"shift+right consumed whole", "a\x1b[1;2Cb\r", "ab"},
+      {"mouse report consumed whole", "a\x1b[<0;10;5Mb\r", "ab"},
+      {"ss3 arrow", "a\x1bOAb\r", "ab"},
+      {"osc ended by BEL", "a\x1b]52;c;Y3VybA==\x07" "b\r", "ab"},
+      {"osc ended by ESC backslash", "a\x1b]0;title\x1b\\b\r", "ab"},
+      {"delete key", "ab\x1b[3~\r", "ab"},
+      {"backspace erases a whole character", "caf\xc3\xa8\x7f\xc3\xa9\r", "caf\xc3\xa9"},
+      {"backspace erases a four-byte character", "a\xf0\x9f\x98\x80\x7f\r", "a"},
   };
   for (const auto& c : cases) {
     test::ConsoleCapture console(c.keys);
@@ -32,6 +41,12 @@ TEST(Prompt, PasswordEchoesStars) {
   test::ConsoleCapture console("s3cret\r");
   EXPECT_EQ(promptPassword("Password"), "s3cret");
   EXPECT_EQ(console.out(), "Password: ******\n");
+}
+
+TEST(Prompt, PasswordShowsOneStarPerCharacterAndErasesOne) {
+  test::ConsoleCapture console("p\xc3\xa8\xc3\xa8\x7fx\r");
+  EXPECT_EQ(promptPassword("Password"), "p\xc3\xa8x");
+  EXPECT_EQ(console.out(), "Password: ***\b \b*\n");
 }
 
 TEST(Confirm, OnlyALowerCaseYGoesOn) {

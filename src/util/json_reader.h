@@ -1,0 +1,21 @@
+#pragma once
+// Parses JSON from outside (server replies, stored items) without letting the
+// library's exceptions or a deep nesting escape: every fault is a text.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorla::util {
+
+// Arrays and objects nested deeper than this are refused: walking or copying
+// such a value recurses once per level.
+inline constexpr size_t kMaxJsonDepth = 512;
+
+// The document, or nullopt with `error` set to the parser's text.
+std::optional<nlohmann::json> parseJson(std::string_view text, std::string& error);
+
+// The deepest nesting of arrays and objects in `text` (strings skipped).
+size_t jsonNestingDepth(std::string_view text);
+
+}  // namespace vorla::util

@@ -1,0 +1,41 @@
+#include "support/scm_hosts.h"
+
+namespace vorla::test {
+
+nlohmann::json scmData() {
+  return nlohmann::json::parse(R"json({
+    "tracker": {"user": "anna@vorla.it", "token": "atl-secret-7",
+                "issues": {"ABC-12": {"id": "10012", "summary": "Fix login page (v2)", "assignee": "Anna Bianchi"}}},
+    "gitHost": {"user": "anna-git", "token": "git-secret-9",
+                "repos": {"settings-api": {
+                  "branches": {"SPRINT-10": "c1c1c1", "SHOP-10": "5h0p5h", "HOT": "h0h0h0", "ABC-12-old": "0ld0ld"},
+                  "tags": {"v1.0": "7a7a7a"},
+                  "annotatedTags": {"v2.0": {"object": "a99a99", "commit": "c2c2c2"}}}}},
+    "sprintBranches": {"shop": {"currentSprintBranchMs": {"branch": "SHOP-10"}, "team": "SHOPTEAM"}}
+  })json");
+}
+
+LoginRes scmSession(const SimProcess& sim, const std::string& typeGit) {
+  LoginRes s;
+  s.Token = "sess-token";
+  s.Login = "anna.bianchi@vorla.it";
+  s.Gruppo = "core";
+  s.AtlassianHost = sim.httpsUrl();
+  s.AtlassianUser = "anna@vorla.it";
+  s.AtlassianToken = "atl-secret-7";
+  s.ApiHostGit = sim.httpsUrl() + "/git";
+  s.UserGit = "anna-git";
+  s.TokenGit = "git-secret-9";
+  s.WorkspaceGit = "vorla";
+  s.TypeGit = typeGit;
+  return s;
+}
+
+std::vector<nlohmann::json> hostRequests(const SimProcess& sim) {
+  std::vector<nlohmann::json> found;
+  for (const auto& r : sim.requests())
+    if (r.contains("target")) found.push_back(r);
+  return found;
+}
+
+}  // namespace vorla::test

@@ -1,0 +1,27 @@
+#pragma once
+// The issue tracker and git host of the simulator for the source-control
+// tests: a small data set, a session that points at them, and the requests
+// they recorded.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "session/login_res.h"
+#include "support/sim_process.h"
+
+namespace vorla::test {
+
+// Tracker (account anna@vorla.it / atl-secret-7, issue ABC-12) and git host
+// (account anna-git / git-secret-9, repository settings-api with branches
+// SPRINT-10, SHOP-10, HOT, ABC-12-old; tag v1.0 and annotated tag v2.0),
+// plus the devops data of the group "shop".
+nlohmann::json scmData();
+
+// A session of the group "core" whose tracker and git host are the simulator's
+// HTTPS listener, with the given git-host kind.
+LoginRes scmSession(const SimProcess& sim, const std::string& typeGit);
+
+// The tracker and git-host requests recorded (those with a raw target), oldest first.
+std::vector<nlohmann::json> hostRequests(const SimProcess& sim);
+
+}  // namespace vorla::test
