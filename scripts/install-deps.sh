@@ -19,8 +19,10 @@ packages=(
   gnome-keyring dbus dbus-x11
   # private network namespaces for the fixed-port end-to-end tests
   iproute2 util-linux
+  # a loopback SSH server and client for the git clone tests
+  openssh-server openssh-client
   # benchmark scripts
-  hyperfine
+  hyperfine wrk
   # libFuzzer targets of the parsers (scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )

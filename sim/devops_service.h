@@ -55,10 +55,14 @@ class QzToolStreamService final : public pb::qzToolStreamService::Service {
   void releaseHeldStreams();
 
  private:
+  // Whether a kill came since generation `seen` and kills end log streams.
+  bool killed(int seen);
+
   SimState& state_;
   std::mutex mutex_;
   std::condition_variable released_;
   int generation_ = 0;
+  int streams_ = 0;  // PodLog streams opened so far
 };
 
 }  // namespace sim

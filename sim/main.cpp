@@ -25,8 +25,10 @@
 #include "chat_api.h"
 #include "devops_service.h"
 #include "host_common.h"
+#include "identity_api.h"
 #include "rest_api.h"
 #include "tls_cert.h"
+#include "tool_site.h"
 
 namespace {
 using sim::json;
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
     httplib::Server http;
     sim::addRestApi(http, state);
     sim::addChatApi(http, state);
+    sim::addToolSite(http, state);
     sim::addSourceControlHosts(http, state);
     int httpPort = o.httpPort >= 0 ? bindHttp(http, o.httpPort) : -1;
     if (o.httpPort >= 0 && httpPort < 0) throw std::runtime_error("cannot listen on HTTP port");
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
       https = std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
       sim::addRestApi(*https, state);
       sim::addChatApi(*https, state);
+      sim::addIdentityApi(*https, state);
       sim::addSourceControlHosts(*https, state);
       httpsPort = bindHttp(*https, o.httpsPort);
       if (httpsPort < 0) throw std::runtime_error("cannot listen on HTTPS port");

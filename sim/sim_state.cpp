@@ -37,7 +37,8 @@ void SimState::addFault(const std::string& area, const std::string& key, json va
   data_["faults"][area][key] = std::move(value);
 }
 
-void SimState::recordGrpc(const std::string& method, const google::protobuf::Message& request) {
+void SimState::recordGrpc(const std::string& method, const google::protobuf::Message& request,
+                          const json& extra) {
   std::string text;
   google::protobuf::util::JsonPrintOptions options;
   options.preserve_proto_field_names = true;
@@ -45,7 +46,15 @@ void SimState::recordGrpc(const std::string& method, const google::protobuf::Mes
   json body = json::parse(text, nullptr, false);
   // Users' passwords are not kept, only whether one came.
   if (body.is_object() && body.contains("password")) body["password"] = "***";
-  write({{"kind", "grpc"}, {"method", method}, {"request", body}});
+  json line = {{"kind", "grpc"}, {"method", method}, {"request", body}};
+  line.update(extra);
+  write(line);
+}
+
+void SimState::recordEvent(const std::string& method, const json& event) {
+  json line = {{"kind", "event"}, {"method", method}};
+  line.update(event);
+  write(line);
 }
 
 void SimState::recordHttp(const json& entry) {

@@ -30,7 +30,11 @@ class SimState {
   std::string restFault(const std::string& path) const;
   void addFault(const std::string& area, const std::string& key, json value);
 
-  void recordGrpc(const std::string& method, const google::protobuf::Message& request);
+  // `extra` adds fields to the recorded line (a stream's number).
+  void recordGrpc(const std::string& method, const google::protobuf::Message& request,
+                  const json& extra = json::object());
+  // An event of a call that is no request, e.g. {"event": "half-closed"}.
+  void recordEvent(const std::string& method, const json& event);
   void recordHttp(const json& entry);
 
  private:

@@ -1,6 +1,5 @@
 #pragma once
-// The functions the command handlers call. Each lives with its subsystem; the
-// ones not written yet are placeholders in placeholders.cpp.
+// The functions the command handlers call. Each lives with its subsystem.
 #include <string>
 #include <vector>
 

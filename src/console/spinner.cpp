@@ -8,6 +8,7 @@
 #include "console/ansi.h"
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "console/shared_line.h"
 
 namespace vorla::console {
 
@@ -23,9 +24,10 @@ namespace {
 
 constexpr auto kInterval = std::chrono::milliseconds(100);
 
+// Draws only while the cursor stands at the start of a line, so that a
+// partial line of text (a log piece, a " + ") is never wiped.
 void drawFrame(const std::string& frame) {
-  io::out() << ansi::kEraseLine << "Waiting: " << ansi::kGreenBold << frame << ansi::kReset
-            << std::flush;
+  LineLock().drawFrame(std::string("Waiting: ") + ansi::kGreenBold + frame + ansi::kReset);
 }
 
 void animate(const std::shared_ptr<Spinner::State>& state) {
@@ -55,7 +57,9 @@ void stopState(const std::shared_ptr<Spinner::State>& state) {
   state->wake.notify_all();
   if (thread.joinable()) thread.join();
   unregisterExitHook(hookId);
-  io::out() << ansi::kEraseLine << ansi::kShowCursor << std::flush;
+  LineLock line;
+  line.eraseFrame();
+  line.control(ansi::kShowCursor);
 }
 
 }  // namespace
@@ -78,7 +82,7 @@ void Spinner::start() {
   std::lock_guard lock(state_->mutex);
   if (state_->running) return;
   state_->running = true;
-  io::out() << ansi::kHideCursor;
+  LineLock().control(ansi::kHideCursor);
   std::weak_ptr<State> weak = state_;
   state_->hookId = registerExitHook([weak] {
     if (auto state = weak.lock()) stopState(state);

@@ -1,7 +1,8 @@
 #pragma once
 // The waiting spinner: "Waiting: " and a twelve-frame bar in green bold, redrawn
 // in place every 100 ms by a background thread. It animates only when standard
-// output is a terminal; otherwise it prints nothing at all. stop() erases the
+// output is a terminal; otherwise it prints nothing at all. A frame is drawn
+// only at the start of a line (see shared_line.h). stop() erases the
 // animated line. An exit hook stops it on exitProcess and on Ctrl-C.
 #include <memory>
 #include <string>

@@ -70,6 +70,12 @@ SprintBranch sprintBranchFrom(const pb::sprintBranch& b) { return {b.branch(), b
 
 }  // namespace
 
+std::optional<platform::Credentials> credentialsKeptInMemory(const std::string& secret) {
+  const auto it = keptInMemory().find(secretName(secret));
+  if (it == keptInMemory().end()) return std::nullopt;
+  return it->second;
+}
+
 LoginRes loginResFromReply(const pb::getLoginReply& r) {
   LoginRes res;
   res.Err = r.err();

@@ -1,9 +1,11 @@
 #pragma once
 // The login against the devops server: credentials (remembered, typed or a
 // token), the Login call, the client version check and the tenant choice.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/credential_store.h"
 #include "session/login_res.h"
 
 namespace pb {
@@ -16,6 +18,10 @@ namespace vorla {
 // (Err other than "0") the record holds only Err and Desc.
 LoginRes DoLogin(const std::string& secret, const std::string& token,
                  const std::string& qzToolVers, bool canary, const Tenant& tenant);
+
+// The credentials typed at this run's login that no credential store could
+// keep (memory only); nullopt when none were typed for the secret name.
+std::optional<platform::Credentials> credentialsKeptInMemory(const std::string& secret);
 
 // The tenant list "Choose a Tenant"; index of the chosen entry.
 size_t chooseTenant(const std::vector<Tenant>& tenants);

@@ -24,5 +24,20 @@ std::string onboardingGuideUrl() {
   return fromEnv("VORLA_ONBOARDING_URL", "https://docs.quarnel.cloud/onboarding");
 }
 std::string caBundle() { return fromEnv("VORLA_CA_BUNDLE", ""); }
+std::string downloadDir() { return fromEnv("VORLA_DOWNLOAD_DIR", "/download/prod"); }
+
+}  // namespace vorla::settings
+
+namespace vorla::settings {
+
+std::string tokenServiceAudience() {
+  return fromEnv("VORLA_STS_AUDIENCE",
+                 "//iam.googleapis.com/locations/global/workforcePools/keycloak-pool/providers/keycloak");
+}
+std::string tokenServiceScope() {
+  return fromEnv("VORLA_STS_SCOPE", "https://www.googleapis.com/auth/cloud-platform");
+}
+std::string devClusterUrl() { return fromEnv("VORLA_DEV_CLUSTER_URL", ""); }
+std::string devClusterCa() { return fromEnv("VORLA_DEV_CLUSTER_CA", ""); }
 
 }  // namespace vorla::settings

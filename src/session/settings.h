@@ -23,5 +23,21 @@ std::string onboardingGuideUrl();
 // VORLA_CA_BUNDLE: a PEM file of extra trusted CAs for every HTTPS call; empty
 // means the system's trust store.
 std::string caBundle();
+// VORLA_DOWNLOAD_DIR: the folder whose lin, mac, macarm and win sub-folders hold
+// the builds the download server hands out.
+std::string downloadDir();
+
+}  // namespace vorla::settings
+
+namespace vorla::settings {
+
+// VORLA_STS_AUDIENCE: the workforce identity pool provider the token service trusts.
+std::string tokenServiceAudience();
+// VORLA_STS_SCOPE: the scope asked of the token service.
+std::string tokenServiceScope();
+// VORLA_DEV_CLUSTER_URL: the development cluster's API server (no default).
+std::string devClusterUrl();
+// VORLA_DEV_CLUSTER_CA: its certificate authority, PEM in base64 (no default).
+std::string devClusterCa();
 
 }  // namespace vorla::settings

@@ -1,0 +1,73 @@
+#include "console/shared_line.h"
+
+#include <ostream>
+
+#include "console/ansi.h"
+#include "console/io.h"
+
+namespace vorla::console {
+namespace {
+
+struct LineState {
+  std::mutex mutex;
+  const std::ostream* stream = nullptr;  // the output the state below is about
+  bool atLineStart = true;
+  bool frameShown = false;
+};
+
+LineState& state() {
+  static LineState s;
+  return s;
+}
+
+// A redirected output (a test's capture) starts on a fresh line.
+LineState& current() {
+  LineState& s = state();
+  if (s.stream != &io::out()) {
+    s.stream = &io::out();
+    s.atLineStart = true;
+    s.frameShown = false;
+  }
+  return s;
+}
+
+}  // namespace
+
+LineLock::LineLock() : lock_(state().mutex) {}
+
+void LineLock::write(std::string_view text) {
+  if (text.empty()) return;
+  LineState& s = current();
+  std::ostream& out = io::out();
+  if (s.frameShown) out << ansi::kEraseLine;
+  s.frameShown = false;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  s.atLineStart = text.back() == '\n';
+}
+
+void LineLock::control(std::string_view sequence) {
+  current();
+  io::out() << sequence << std::flush;
+}
+
+bool LineLock::atLineStart() const { return current().atLineStart; }
+
+bool LineLock::drawFrame(std::string_view frame) {
+  LineState& s = current();
+  if (!s.atLineStart) return false;
+  io::out() << ansi::kEraseLine << frame << std::flush;
+  s.frameShown = true;
+  return true;
+}
+
+void LineLock::eraseFrame() {
+  LineState& s = current();
+  if (!s.frameShown) return;
+  io::out() << ansi::kEraseLine << std::flush;
+  s.frameShown = false;
+}
+
+void writeShared(std::string_view text) { LineLock().write(text); }
+
+}  // namespace vorla::console

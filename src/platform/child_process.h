@@ -1,0 +1,36 @@
+#pragma once
+// Child processes: an argument list (never a shell), extra environment
+// variables, a working directory of the child's own, standard input from
+// /dev/null, and either the combined output captured or standard output and
+// error inherited. The child starts with the default signal mask and
+// dispositions, since the program blocks SIGINT/SIGTERM in its threads, and
+// inherits no descriptor but the three standard ones.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorla::platform {
+
+struct ChildSpec {
+  std::vector<std::string> argv;  // argv[0]: a full path (see findExecutable)
+  std::vector<std::pair<std::string, std::string>> envAdd;  // set on top of the environment
+  std::string cwd;                // empty: the program's own directory
+  bool captureOutput = true;      // false: inherit standard output and error
+  bool wait = true;               // false: start it and return at once
+};
+
+struct ChildResult {
+  bool started = false;  // false: `error` says why nothing ran
+  int exitCode = -1;     // the exit status; 128 + N when killed by signal N
+  std::string output;    // standard output and error combined, when captured and waited for
+  std::string error;     // why the child could not start (a missing cwd, exec failure)
+  int pid = -1;
+};
+
+ChildResult runChild(const ChildSpec& spec);
+
+// The full path of an executable found in the PATH's absolute directories;
+// never the working directory. Empty when there is none.
+std::string findExecutable(const std::string& name);
+
+}  // namespace vorla::platform

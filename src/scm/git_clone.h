@@ -1,0 +1,38 @@
+#pragma once
+// Cloning a component's repository over SSH with the user's key, and bringing
+// a working copy up to date. Ed25519 and ECDSA keys go through the in-process
+// git library; RSA keys through the git executable over OpenSSH, because the
+// library's SSH layer signs RSA only with SHA-1, which servers refuse. Both
+// check the server's host key against ~/.ssh/known_hosts and never add to it.
+#include <string>
+
+#include "net/result.h"
+#include "scm/repo_list.h"
+#include "session/login_res.h"
+
+namespace vorla {
+
+struct GitRepository {
+  std::string workdir;  // an opened working copy
+};
+
+// Removes dirRepo (only inside the working root ~/vorlasdk; anything else ends
+// the process with status 1, as does a failed removal), then clones
+// "git@<UrlGit>:<WorkspaceGit>/<Repo>.git" into it on newBranchName.
+net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string& dirRepo,
+                                     const std::string& newBranchName, const RepoListStruct& repo,
+                                     const std::string& keyFile);
+
+// Fetches "origin" and fast-forwards the checked-out branch to its own
+// upstream; already up to date is success. The error text, empty = ok.
+std::string PullBranch(const GitRepository& r, const std::string& branch, const std::string& keyFileName);
+
+namespace scm {
+std::string cloneAddress(const LoginRes& loginRes, const RepoListStruct& repo);
+// The working root, ~/vorlasdk: the only place CloneRepo removes anything.
+std::string workingRoot();
+// Whether path lies strictly inside the working root (after resolving "..", links).
+bool insideWorkingRoot(const std::string& path);
+}  // namespace scm
+
+}  // namespace vorla

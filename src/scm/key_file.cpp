@@ -1,0 +1,93 @@
+#include "scm/key_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <iterator>
+
+#include "console/io.h"
+#include "console/select_list.h"
+#include "platform/atomic_file.h"
+#include "platform/home_dir.h"
+#include "session/environment.h"
+#include "session/settings.h"
+
+namespace vorla {
+namespace fs = std::filesystem;
+using KeyName = net::Result<std::string>;
+
+namespace scm {
+
+net::Result<std::vector<std::string>> keyFileCandidates(const std::string& sshDir) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(sshDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && name.find(".pub") == std::string::npos) names.push_back(name);
+  }
+  if (ec) return net::Result<std::vector<std::string>>::failure("cannot list " + sshDir + ": " + ec.message());
+  std::sort(names.begin(), names.end());
+  return net::Result<std::vector<std::string>>::success(std::move(names));
+}
+
+}  // namespace scm
+
+namespace {
+
+void printKeyGuide() {
+  io::out() << "\n\n"
+            << "It is mandatory to have a git key in your .ssh folder\n\n"
+            << "Follow the guide at\n"
+            << settings::onboardingGuideUrl() << "/onboarding-teams#ssh-key\n\n"
+            << "Once created and initialized, you can choose your file\n\n"
+            << std::flush;
+}
+
+std::string chooseKey(const std::vector<std::string>& names) {
+  console::SelectList list;
+  list.label = "Choose Key File";
+  list.chosenCaption = "Action Docker:";
+  list.pageSize = 8;
+  for (const auto& name : names) list.rows.push_back({name, name, name, {}});
+  return names[console::selectFromList(list)];
+}
+
+}  // namespace
+
+net::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
+  if (loginRes.Tenants.empty()) return KeyName::failure("There is no tenant in your session");
+  const std::string tenant = loginRes.Tenants.front().Tenant;
+  const std::string path = (fs::path(programHomeDir()) / "sshKey.json").string();
+
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    fs::create_directories(programHomeDir(), ec);
+    if (std::string error = platform::writeFileAtomically(path, ""); !error.empty()) return KeyName::failure(error);
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return KeyName::failure("cannot read " + path);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return KeyName::failure("cannot read " + path);
+  // A file that is not a JSON object counts as an empty map.
+  nlohmann::json keys = nlohmann::json::parse(content, nullptr, false);
+  if (keys.is_discarded() || !keys.is_object()) keys = nlohmann::json::object();
+  auto known = keys.find(tenant);
+  if (known != keys.end() && known->is_string() && !known->get<std::string>().empty())
+    return KeyName::success(known->get<std::string>());
+
+  printKeyGuide();
+  const std::string sshDir = (fs::path(platform::UserHomeDir()) / ".ssh").string();
+  auto names = scm::keyFileCandidates(sshDir);
+  if (!names.ok()) return KeyName::failure(names.error());
+  if (names.value().empty()) return KeyName::failure("there is no key file to choose in " + sshDir);
+  const std::string chosen = chooseKey(names.value());
+
+  keys[tenant] = chosen;
+  if (std::string error = platform::writeFileAtomically(path, keys.dump()); !error.empty())
+    return KeyName::failure(error);
+  return KeyName::success(chosen);
+}
+
+}  // namespace vorla

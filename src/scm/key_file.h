@@ -1,0 +1,20 @@
+#pragma once
+// The SSH key choice: ~/.vorlasdk/sshKey.json maps a tenant to the file name of
+// its private key in ~/.ssh. The first tenant's key is asked for once.
+#include <string>
+#include <vector>
+
+#include "net/result.h"
+#include "session/login_res.h"
+
+namespace vorla {
+
+// The chosen key file name (inside ~/.ssh).
+net::Result<std::string> checkKeyFile(const LoginRes& loginRes);
+
+namespace scm {
+// The key files a folder offers: regular files whose name holds no ".pub", in byte order.
+net::Result<std::vector<std::string>> keyFileCandidates(const std::string& sshDir);
+}  // namespace scm
+
+}  // namespace vorla

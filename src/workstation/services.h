@@ -1,0 +1,44 @@
+#pragma once
+// What the developer and up commands take from the issue tracker, the git
+// host, the working copies and the cluster's identity services. Production
+// fills it with the real functions (productionServices); tests with stand-ins.
+#include <functional>
+#include <string>
+
+#include "choosers/records.h"
+#include "net/result.h"
+#include "scm/repo_list.h"
+#include "session/login_res.h"
+
+namespace vorla::workstation {
+
+struct WorkstationServices {
+  // The key file choice; its path.
+  std::function<net::Result<std::string>(const LoginRes&)> checkKeyFile;
+  // The issue branch name for an issue key.
+  std::function<net::Result<std::string>(const std::string& issue, const std::string& userLogin, const LoginRes&)>
+      checkIssue;
+  // Makes sure the issue branch exists; the error text, empty when fine.
+  std::function<std::string(const std::string& action, const std::string& issueBranch, const std::string& from,
+                            const std::string& repo, const Istanza&, const LoginRes&)>
+      checkIssueBranch;
+  // Clones the branch into dirRepo; the working copy's folder.
+  std::function<net::Result<std::string>(const LoginRes&, const std::string& dirRepo, const std::string& branch,
+                                         const RepoListStruct&, const std::string& keyFile)>
+      cloneRepo;
+  // Pulls the branch into the working copy; the error text, empty when fine.
+  std::function<std::string(const std::string& workdir, const std::string& branch, const std::string& keyFile)>
+      pullBranch;
+  std::function<void(const std::string& dir)> gitStash, gitFetch, gitStashApply;
+  std::function<void(const std::string& dir, const std::string& branch)> gitMerge;
+  // Cluster credentials: identity token, access token, kubeconfig file (error text).
+  std::function<net::Result<std::string>(const std::string& user, const std::string& pass)> keycloakIdToken;
+  std::function<net::Result<std::string>(const std::string& idToken)> gcpAccessToken;
+  std::function<std::string(const std::string& token, const std::string& nameSpace, const std::string& path)>
+      writeKubeconfig;
+};
+
+// The real functions of the source-control and session subsystems.
+const WorkstationServices& productionServices();
+
+}  // namespace vorla::workstation

@@ -1,0 +1,241 @@
+// `vorlasdk dl` and `vorlasdk so` in a pseudo-terminal against the platform
+// simulator: the log as the terminal shows it with the spinner running, the
+// kill request on Ctrl-C and on the termination signal (with servers that end
+// the killed log and servers that keep it), and the blocks of the sprint job.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "support/pty_process.h"
+#include "support/terminal_text.h"
+
+namespace vorla {
+namespace {
+
+using nlohmann::json;
+using test::PtyProcess;
+namespace fs = std::filesystem;
+
+#ifdef VORLA_SIM_BINARY
+// The shell traps the signals so that Ctrl-C reaches the program alone and the
+// shell still stops the simulator (in a session of its own, out of Ctrl-C's reach); the program runs under the pid it writes.
+const char* const kScript = R"(
+ip link set lo up || exit 97
+trap : INT TERM
+setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl" >"$WORK/sim.out" 2>&1 &
+sim=$!
+i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done
+sh -c 'echo $$ >"$WORK/pid"; exec "$PROGRAM" "$COMMAND"'
+rc=$?
+kill $sim; wait $sim
+exit $rc
+)";
+
+// What the terminal shows, spinner frames and carriage returns removed.
+std::string shown(const std::string& out) { return test::withoutSpinnerFrames(out, true); }
+
+std::string withoutEchoedInterrupts(std::string text) {
+  for (size_t at = text.find("^C"); at != std::string::npos; at = text.find("^C", at)) text.erase(at, 2);
+  return text;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class DevopsOpsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
+    std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    work_ = pattern;
+    fs::create_directories(work_ / "home" / ".vorlasdk");
+    std::ofstream(work_ / "home" / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
+  }
+  void TearDown() override {
+    program_.reset();
+    if (!work_.empty()) fs::remove_all(work_);
+  }
+
+  // Starts the command with the sample data changed by `changes` and logs in.
+  void start(const std::string& command, const json& changes) {
+    std::ifstream sample(VORLA_SOURCE_DIR "/sim/sample-data.json");
+    json data = json::parse(sample);
+    data.update(changes);
+    std::ofstream(work_ / "data.json") << data.dump();
+    const std::string home = (work_ / "home").string();
+    program_ = PtyProcess::spawn(
+        "/usr/bin/unshare", {"-rn", "sh", "-c", kScript},
+        {"HOME=" + home, "USERPROFILE=" + home, "WORK=" + work_.string(), "SIM=" VORLA_SIM_BINARY,
+         "PROGRAM=" VORLA_BINARY, "COMMAND=" + command, "DBUS_SESSION_BUS_ADDRESS="});
+    answer("Login: ", "mario.rossi@vorla.test\r");
+    answer("Password: ", "try-me\r");
+    answer("Choose a Tenant", "\r");
+  }
+
+  // Waits for the n-th appearance of the question, then types the answer.
+  void answer(const std::string& question, const std::string& keys, size_t nth = 1) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count(program_->output(), question) < nth && std::chrono::steady_clock::now() < until)
+      program_->waitFor("\x01never", std::chrono::milliseconds(100));
+    ASSERT_GE(count(program_->output(), question), nth) << "no [" << question << "] in:\n" << program_->output();
+    program_->write(keys);
+  }
+
+  // dl up to its confirmation: the first cluster, environment and
+  // microservice, the docker settings-api.
+  void followSettingsApi() {
+    answer("Choose a cluster", "\r");
+    answer("Choose an Environment", "\r");
+    answer("Choose a Microservice", "\r");
+    answer("Choose a docker", "\x1b[B\r");
+    answer("Choose a docker", "\r", 2);
+    answer("To stop the log stream, press [ctrl]+c", "y\r");
+  }
+
+  pid_t programPid() const {
+    pid_t pid = 0;
+    std::ifstream(work_ / "pid") >> pid;
+    return pid;
+  }
+
+  std::vector<json> recorded(const std::string& kind) const {
+    std::vector<json> found;
+    std::ifstream in(work_ / "record.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      auto entry = json::parse(line);
+      if (entry.value("kind", "") == kind && entry.value("method", "") == "/pb.qzToolStreamService/PodLog")
+        found.push_back(entry);
+    }
+    return found;
+  }
+
+  fs::path work_;
+  std::unique_ptr<PtyProcess> program_;
+};
+
+TEST_F(DevopsOpsE2E, PacedLogWithTheSpinnerRunning) {
+  start("dl", {{"podLog", {"alpha ", "beta\n", "gamma"}}, {"podLogPaceMs", 400}});
+  followSettingsApi();
+  ASSERT_TRUE(program_->waitFor("Stream ended.")) << program_->output();
+  EXPECT_EQ(program_->waitExit(), 0);
+  const std::string out = program_->output();
+  const std::string confirmed = "press [ctrl]+c [y/N]: y\r\n";
+  ASSERT_NE(out.find(confirmed), std::string::npos) << out;
+  const std::string log = out.substr(out.find(confirmed) + confirmed.size());
+  EXPECT_EQ(shown(log), "alpha beta\ngamma\nStream ended.\n");
+  EXPECT_GE(count(log, "Waiting: "), 2u) << "the spinner ran between the pieces";
+  // No frame inside a line: the open lines went out untouched.
+  EXPECT_NE(log.find("alpha beta"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Waiting: ", log.find("gamma")), std::string::npos) << log;
+}
+
+struct KillCase {
+  const char* name;
+  bool killEnds;  // whether the server ends the log stream on a kill
+  bool sigterm;   // the termination signal instead of Ctrl-C
+};
+
+class DevopsOpsKill : public DevopsOpsE2E, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(DevopsOpsKill, SendsTheKillOnASecondStream) {
+  const KillCase& c = GetParam();
+  start("dl", {{"podLog", {"one\n", "partial"}}, {"podLogHold", true}, {"podLogKillEnds", c.killEnds}});
+  followSettingsApi();
+  ASSERT_TRUE(program_->waitFor("partial")) << program_->output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (c.sigterm) ::kill(programPid(), SIGTERM);
+  else program_->write("\x03");
+  ASSERT_TRUE(program_->waitFor("Deployment Log is killed by the user")) << program_->output();
+  EXPECT_EQ(program_->waitExit(), 1);
+  // The terminal echoes the Ctrl-C as "^C".
+  const std::string out = withoutEchoedInterrupts(shown(program_->output()));
+  EXPECT_NE(out.find("one\npartial\n\nDeployment Log is killed by the user\n\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Stream ended."), std::string::npos);
+  EXPECT_EQ(out.find("The program is killed by the user"), std::string::npos);
+
+  const auto requests = recorded("grpc");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["stream"], 1);
+  EXPECT_EQ(requests[0]["request"]["docker"], "settings-api");
+  EXPECT_EQ(requests[1]["stream"], 2);
+  EXPECT_EQ(requests[1]["request"], (json{{"kill", "kill"}}));
+  // The kill stream was half-closed; the log stream never was.
+  const auto events = recorded("event");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["stream"], 2);
+  EXPECT_EQ(events[0]["event"], "half-closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DevopsOpsKill,
+                         ::testing::Values(KillCase{"CtrlCServerEndsTheLog", true, false},
+                                           KillCase{"CtrlCServerKeepsTheLog", false, false},
+                                           KillCase{"TerminationSignal", true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A server slow to close the kill stream: the wait for it is capped, and a
+// second Ctrl-C does not wait at all.
+TEST_F(DevopsOpsE2E, TheKillWaitsForTheServerAtMostAboutTwoSeconds) {
+  for (const bool secondCtrlC : {false, true}) {
+    start("dl", {{"podLog", {"one\n"}}, {"podLogHold", true}, {"podLogKillCloseMs", 8000}});
+    followSettingsApi();
+    ASSERT_TRUE(program_->waitFor("one")) << program_->output();
+    const auto signalled = std::chrono::steady_clock::now();
+    program_->write("\x03");
+    if (secondCtrlC) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      program_->write("\x03");
+    }
+    EXPECT_EQ(program_->waitExit(), 1);
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    const bool killedMessage = program_->output().find("Deployment Log is killed by the user") != std::string::npos;
+    if (secondCtrlC) {
+      EXPECT_LT(took, std::chrono::milliseconds(1500));
+      EXPECT_FALSE(killedMessage);
+    } else {
+      EXPECT_GE(took, std::chrono::milliseconds(1900));
+      EXPECT_LT(took, std::chrono::milliseconds(4000));
+      EXPECT_TRUE(killedMessage) << program_->output();
+    }
+    EXPECT_EQ(recorded("event").size(), 1u) << "the kill reached the server";
+    program_.reset();
+    fs::remove(work_ / "record.jsonl");
+  }
+}
+
+TEST_F(DevopsOpsE2E, ASignalWhileAChooserWaitsEndsAsBefore) {
+  start("dl", json::object());
+  answer("Choose a cluster", "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::kill(programPid(), SIGINT);
+  ASSERT_TRUE(program_->waitFor("The program is killed by the user")) << program_->output();
+  EXPECT_EQ(program_->waitExit(), 0);
+  EXPECT_TRUE(recorded("grpc").empty());
+}
+
+TEST_F(DevopsOpsE2E, SprintJobWithPacedLines) {
+  start("so", {{"sprintOps", {"cloning", "_##START##_ creating branch", "branch S11 created", "_##STOP##_",
+                              "_##ENDJOB##_"}},
+               {"sprintOpsPaceMs", 250}});
+  answer("Are you sure to proceed", "y\r");
+  ASSERT_TRUE(program_->waitFor("All tasks completed.")) << program_->output();
+  EXPECT_EQ(program_->waitExit(), 0);
+  const std::string out = shown(program_->output());
+  const std::string stars(82, '*'), empty = "*" + std::string(80, ' ') + "*\n";
+  const std::string expected = "[y/N]: y\n +  creating branch\nbranch S11 created\n\n\n\n" + stars + "\n" + empty +
+                               "*" + std::string(25, ' ') + "The job has finished" + std::string(35, ' ') +
+                               "*\n" + empty + stars + "\n\n\n\nAll tasks completed.\n";
+  ASSERT_NE(out.find("[y/N]: y\n"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.find("[y/N]: y\n")), expected);
+}
+#endif
+
+}  // namespace
+}  // namespace vorla

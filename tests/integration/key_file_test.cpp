@@ -1,0 +1,109 @@
+// The SSH key choice file: what is offered, what is asked, and how the file is
+// rewritten (whole, other tenants kept, no temporary file left behind).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "scm/key_file.h"
+#include "support/console_capture.h"
+#include "support/temp_home.h"
+
+using namespace vorla;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDown = "\x1b[B";
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class KeyFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_.env().set("VORLA_ONBOARDING_URL", "https://docs.example.org/onboarding");
+    const fs::path ssh = home_.path() / ".ssh";
+    fs::create_directories(ssh / "old.d");
+    for (const char* name : {"id_rsa", "id_rsa.pub", "known_hosts", "known_hosts.pub", "config", "Zeta", "a.pubkey"})
+      std::ofstream(ssh / name) << "x";
+    session_.Tenants = {{"acme", "1", "Acme"}, {"beta", "0", "Beta"}};
+  }
+  fs::path choiceFile() const { return home_.programHome() / "sshKey.json"; }
+  test::TempHome home_;
+  LoginRes session_;
+};
+
+TEST_F(KeyFile, OffersFilesWithoutPubInByteOrder) {
+  auto names = scm::keyFileCandidates((home_.path() / ".ssh").string());
+  ASSERT_TRUE(names.ok());
+  EXPECT_EQ(names.value(), (std::vector<std::string>{"Zeta", "config", "id_rsa", "known_hosts"}));
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::optional<std::string> file;  // nullopt: no file yet
+  std::string written;              // the file afterwards
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyFileChoice : public KeyFile, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(KeyFileChoice, AsksForTheFirstTenantAndRewritesTheFileWhole) {
+  const ChoiceCase& c = GetParam();
+  if (c.file) home_.writeFile("sshKey.json", *c.file);
+  std::optional<net::Result<std::string>> key;
+  auto run = test::capture([&] { key = checkKeyFile(session_); }, kDown + kDown + "\r");
+  ASSERT_FALSE(run.exitStatus.has_value());
+  ASSERT_TRUE(key->ok()) << key->error();
+  EXPECT_EQ(key->value(), "id_rsa");
+  EXPECT_EQ(test::stripAnsi(run.out),
+            "\n\nIt is mandatory to have a git key in your .ssh folder\n\nFollow the guide at\n"
+            "https://docs.example.org/onboarding/onboarding-teams#ssh-key\n\n"
+            "Once created and initialized, you can choose your file\n\n"
+            "Choose Key File\n* Action Docker:   id_rsa\n");
+  EXPECT_EQ(readText(choiceFile()), c.written);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_.programHome()), {}), 1) << "no temporary file left";
+
+  auto again = test::capture([&] { key = checkKeyFile(session_); });
+  EXPECT_EQ(again.out, "") << "the second run asks nothing";
+  EXPECT_EQ(key->value(), "id_rsa");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeyFileChoice,
+    ::testing::Values(ChoiceCase{"Missing", std::nullopt, R"({"acme":"id_rsa"})"},
+                      ChoiceCase{"Empty", "", R"({"acme":"id_rsa"})"},
+                      ChoiceCase{"EmptyObject", "{}", R"({"acme":"id_rsa"})"},
+                      ChoiceCase{"BrokenJson", "{\"acme\": ", R"({"acme":"id_rsa"})"},
+                      ChoiceCase{"OtherTenantKept", R"({"zeta":"id_zeta"})", R"({"acme":"id_rsa","zeta":"id_zeta"})"},
+                      ChoiceCase{"EmptyValueAskedAgain", R"({"acme":"","zeta":"k"})", R"({"acme":"id_rsa","zeta":"k"})"}));
+
+TEST_F(KeyFile, AKnownKeyIsReturnedWithoutAsking) {
+  home_.writeFile("sshKey.json", R"({"acme":"id_work","beta":"id_other"})");
+  std::optional<net::Result<std::string>> key;
+  auto run = test::capture([&] { key = checkKeyFile(session_); });
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(key->value(), "id_work");
+}
+
+TEST_F(KeyFile, NoTenantOrNothingToOfferIsAnError) {
+  LoginRes noTenant;
+  auto key = checkKeyFile(noTenant);
+  EXPECT_EQ(key.error(), "There is no tenant in your session");
+
+  fs::remove_all(home_.path() / ".ssh");
+  fs::create_directories(home_.path() / ".ssh" / "only-a-folder");
+  std::optional<net::Result<std::string>> none;
+  test::capture([&] { none = checkKeyFile(session_); });
+  ASSERT_FALSE(none->ok());
+  EXPECT_EQ(none->error(), "there is no key file to choose in " + (home_.path() / ".ssh").string());
+}
+
+}  // namespace
