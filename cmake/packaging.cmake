@@ -3,6 +3,10 @@
 # client version. Only the program is installed: the simulator and the tests
 # stay in the build tree.
 include(GNUInstallDirs)
+# `cmake --install` and `cpack` take the program as built and build nothing
+# themselves (by default they would build every target: tests, simulator), so
+# build it first: cmake --build build --target vorlasdk.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 install(TARGETS vorlasdk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(CPACK_PACKAGE_NAME vorlasdk)
@@ -19,4 +23,6 @@ set(CPACK_PACKAGE_FILE_NAME "vorlasdk-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded on first use (dlopen), so the scan above does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0")
 include(CPack)

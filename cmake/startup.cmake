@@ -2,8 +2,8 @@
 # each shared library (page faults and relocations dominate), so on Linux the
 # program links the libraries that Debian ships as static archives (gRPC, absl,
 # protobuf, yaml-cpp, libgit2, curl, OpenSSL and their helpers) statically;
-# only those without archives (gssapi, ldap, libsecret and glib, ...) stay
-# shared. Only the program is linked this way: the tests and the simulator keep
+# only those without archives (curl's gssapi, ldap and rtmp, ...) stay shared.
+# libsecret is not linked at all: it is loaded when credentials are first used. Only the program is linked this way: the tests and the simulator keep
 # the shared libraries, which link faster. VORLA_STATIC_DEPS=OFF gives the fully
 # dynamic program for distributions that want it.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT VORLA_SANITIZE)

@@ -1,7 +1,6 @@
 // Entry point: sets up the console and the command tree, runs one command,
 // then ends the process through the one exit path.
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ int main(int argc, char** argv) {
   // Before any thread exists, so that only the Ctrl-C watcher receives them.
   platform::blockTerminationSignals();
   // Output that no person reads (a file, a pipe, NO_COLOR) carries no escape codes.
-  console::EscapeFilterGuard escapeFilter(std::cout, console::processEscapeCodes());
+  console::decideEscapeCodes();
   int status = 0;
   try {
     // Colour tables and the red failure mark, then the summaries in yellow,

@@ -1,79 +1,87 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <thread>
 
+#include "console/colors.h"
 #include "console/escape_codes.h"
+#include "console/select_list.h"
+#include "console/select_view.h"
+#include "console/spinner.h"
+#include "support/console_capture.h"
 
 namespace vorla::console {
 namespace {
+
+// Turns escape codes off for one test, as main() does for output to a pipe.
+class CodesOff : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = setEscapeCodes(false); }
+  void TearDown() override {
+    setEscapeCodes(saved_);
+    initColors();
+  }
+
+ private:
+  bool saved_ = true;
+};
 
 TEST(EscapeCodes, DecisionFromTheEnvironmentAndTheTerminal) {
   struct Case {
     const char* noColor;
     const char* force;
     bool terminal;
-    EscapeCodes expected;
+    bool on;
   } cases[] = {
-      {nullptr, nullptr, true, EscapeCodes::All},
-      {nullptr, nullptr, false, EscapeCodes::None},
-      {"", nullptr, true, EscapeCodes::All},  // an empty NO_COLOR counts as unset
-      {"1", nullptr, true, EscapeCodes::NoColours},
-      {"1", nullptr, false, EscapeCodes::None},
-      {nullptr, "1", false, EscapeCodes::All},
-      {"1", "1", true, EscapeCodes::All},
-      {nullptr, "0", false, EscapeCodes::None},
-      {nullptr, "", false, EscapeCodes::None},
+      {nullptr, nullptr, true, true},
+      {nullptr, nullptr, false, false},
+      {"", nullptr, true, true},  // an empty NO_COLOR counts as unset
+      {"1", nullptr, true, false},
+      {"1", nullptr, false, false},
+      {nullptr, "1", false, true},
+      {"1", "1", true, true},
+      {nullptr, "0", false, false},
+      {nullptr, "", false, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(escapeCodesFor(c.noColor, c.force, c.terminal), c.expected)
+    EXPECT_EQ(escapeCodesFor(c.noColor, c.force, c.terminal), c.on)
         << (c.noColor ? c.noColor : "-") << " " << (c.force ? c.force : "-") << " " << c.terminal;
 }
 
-// Writes the pieces one write each, as the widgets and the spinner do.
-std::string filtered(EscapeCodes mode, const std::vector<std::string>& pieces) {
-  std::ostringstream target;
-  {
-    std::ostream stream(target.rdbuf());
-    EscapeFilterGuard guard(stream, mode);
-    for (const auto& piece : pieces) stream << piece;
-    stream << std::flush;
-  }
-  return target.str();
+TEST_F(CodesOff, ColourTablesAndTheFailureMarkAreBlank) {
+  initColors();
+  EXPECT_EQ(commandColors().Yellow, "");
+  EXPECT_EQ(libraryColors().Reset, "");
+  EXPECT_EQ(taskError(), "KO");
 }
 
-TEST(EscapeCodes, FilterLeavesOutWhatTheModeExcludes) {
-  const std::string chosen = "\x1b[33m* \x1b[0m\x1b[2mMicroservice:\x1b[0m   \x1b[32mpay01\x1b[0m\n";
-  const std::string redraw = "\x1b[?25l\x1b[5A\r\x1b[J\x1b[36mrow\x1b[0m\x1b[?25h";
-  struct Case {
-    const char* what;
-    EscapeCodes mode;
-    std::vector<std::string> pieces;
-    std::string expected;
-  } cases[] = {
-      {"all passes untouched", EscapeCodes::All, {chosen, redraw}, chosen + redraw},
-      {"none drops colours", EscapeCodes::None, {chosen}, "* Microservice:   pay01\n"},
-      {"none drops cursor codes", EscapeCodes::None, {redraw}, "\rrow"},
-      {"no colours keeps cursor codes", EscapeCodes::NoColours, {redraw},
-       "\x1b[?25l\x1b[5A\r\x1b[J" "row\x1b[?25h"},
-      {"a sequence split across writes", EscapeCodes::None, {"a\x1b", "[3", "3mb\x1b[", "0m"}, "ab"},
-      {"a two-byte sequence", EscapeCodes::None, {"x\x1b" "7y"}, "xy"},
-      {"plain text with brackets", EscapeCodes::None, {"[OK] 50% m\n"}, "[OK] 50% m\n"},
-      {"the red failure mark", EscapeCodes::NoColours, {"\x1b[31mKO\x1b[0m"}, "KO"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(filtered(c.mode, c.pieces), c.expected) << c.what;
+TEST_F(CodesOff, TheChosenLineIsPlain) {
+  SelectList list{"Choose a Microservice", {{"pay01", "pay01", "pay01", {}}}, 5, false, "", "Microservice:"};
+  EXPECT_EQ(chosenLine(list, 0), "* Microservice:   pay01\n");
+  list.chosenCaption.clear();
+  EXPECT_EQ(chosenLine(list, 0), "*\n");
 }
 
-TEST(EscapeCodes, GuardRestoresTheStreamBuffer) {
-  std::ostringstream target;
-  std::ostream stream(target.rdbuf());
-  {
-    EscapeFilterGuard guard(stream, EscapeCodes::None);
-    EXPECT_NE(stream.rdbuf(), target.rdbuf());
-    stream << "\x1b[33mfiltered\x1b[0m ";
-  }
-  EXPECT_EQ(stream.rdbuf(), target.rdbuf());
-  stream << "\x1b[33mraw";
-  EXPECT_EQ(target.str(), "filtered \x1b[33mraw");
+TEST_F(CodesOff, NoSpinnerEvenOnATerminal) {
+  test::ConsoleCapture console("", true);
+  Spinner spinner;
+  spinner.start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  spinner.stop();
+  EXPECT_EQ(console.out(), "");
+}
+
+// NO_COLOR on a terminal: the rows lose their colours, but the list still
+// redraws in place (cursor up, erase down), the only way it can show its cursor.
+TEST_F(CodesOff, ATerminalListKeepsItsRedrawOnly) {
+  test::ConsoleCapture console("\x1b[B\r", true);
+  SelectList list{"Choose", {{"a", "a", "a", {}}, {"b", "b", "b", {}}}, 5, false, "", "Row:"};
+  EXPECT_EQ(selectFromList(list), 1u);
+  std::string out = console.out();
+  for (const char* redraw : {"\x1b[J", "\x1b[1A", "\x1b[2A", "\x1b[3A", "\x1b[4A"})
+    for (size_t at = out.find(redraw); at != std::string::npos; at = out.find(redraw))
+      out.erase(at, std::string(redraw).size());
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_NE(out.find("* Row:   b\n"), std::string::npos) << out;
 }
 
 }  // namespace
