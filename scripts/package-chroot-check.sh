@@ -24,3 +24,6 @@ mmdebstrap --quiet --variant=apt --mode=root \
   bookworm "$root" "deb http://deb.debian.org/debian bookworm main"
 echo "installed $(basename "$deb") into a clean Debian 12 chroot; vorlasdk --help there:"
 chroot "$root" env HOME=/root vorlasdk --help
+# libsecret is loaded only when credentials are used: the package must still bring it.
+chroot "$root" ldconfig -p | grep -q 'libsecret-1\.so\.0 ' || { echo "libsecret-1.so.0 is missing in the chroot"; exit 1; }
+echo "libsecret-1.so.0 (loaded on first use) is installed too"

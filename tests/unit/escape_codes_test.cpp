@@ -76,11 +76,17 @@ TEST_F(CodesOff, ATerminalListKeepsItsRedrawOnly) {
   test::ConsoleCapture console("\x1b[B\r", true);
   SelectList list{"Choose", {{"a", "a", "a", {}}, {"b", "b", "b", {}}}, 5, false, "", "Row:"};
   EXPECT_EQ(selectFromList(list), 1u);
-  std::string out = console.out();
-  for (const char* redraw : {"\x1b[J", "\x1b[1A", "\x1b[2A", "\x1b[3A", "\x1b[4A"})
-    for (size_t at = out.find(redraw); at != std::string::npos; at = out.find(redraw))
-      out.erase(at, std::string(redraw).size());
-  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  const std::string out = console.out();
+  // Every code left is "ESC [ J" or "ESC [ <lines> A".
+  size_t redraws = 0;
+  for (size_t at = out.find('\x1b'); at != std::string::npos; at = out.find('\x1b', at + 1)) {
+    const size_t end = out.find_first_not_of("0123456789", at + 2);
+    ASSERT_EQ(out.compare(at, 2, "\x1b["), 0) << out;
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_TRUE(out[end] == 'J' || (out[end] == 'A' && end > at + 2)) << out.substr(at, end - at + 1);
+    ++redraws;
+  }
+  EXPECT_GT(redraws, 0u);
   EXPECT_NE(out.find("* Row:   b\n"), std::string::npos) << out;
 }
 
