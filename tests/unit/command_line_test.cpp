@@ -212,11 +212,12 @@ TEST(CommandLine, VersionOptionPrintsTheClientVersion) {
 
 // Every shell's script names every command, alias and option spelling.
 TEST(CommandLine, CompletionScriptsCoverCommandsAliasesAndOptions) {
-  std::vector<std::string> words = {"help", "completion", "--version"};
+  std::vector<std::string> words = {"help", "completion", "version"};
   for (const auto& spec : commandTable()) {
     words.emplace_back(spec.name);
     if (!spec.alias.empty()) words.emplace_back(spec.alias);
   }
+  // Options by name: fish spells them "-l name".
   for (const char* option : {"canary", "verbose", "JobID", "secret", "token"}) words.emplace_back(option);
   for (const char* shell : {"bash", "zsh", "fish", "powershell"}) {
     test::CommandRecord record;
