@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "support/pty_process.h"
+#include "support/e2e_home.h"
 #include "support/terminal_text.h"
 
 namespace vorla {
@@ -52,16 +52,7 @@ size_t count(const std::string& text, const std::string& part) {
 class DevopsOpsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
-    std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-    fs::create_directories(work_ / "home" / ".vorlasdk");
-    std::ofstream(work_ / "home" / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
-  }
-  void TearDown() override {
-    program_.reset();
-    if (!work_.empty()) fs::remove_all(work_);
+    if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
   }
 
   // Starts the command with the sample data changed by `changes` and logs in.
@@ -69,15 +60,11 @@ class DevopsOpsE2E : public ::testing::Test {
     std::ifstream sample(VORLA_SOURCE_DIR "/sim/sample-data.json");
     json data = json::parse(sample);
     data.update(changes);
-    std::ofstream(work_ / "data.json") << data.dump();
-    const std::string home = (work_ / "home").string();
-    program_ = PtyProcess::spawn(
-        "/usr/bin/unshare", {"-rn", "sh", "-c", kScript},
-        {"HOME=" + home, "USERPROFILE=" + home, "WORK=" + work_.string(), "SIM=" VORLA_SIM_BINARY,
-         "PROGRAM=" VORLA_BINARY, "COMMAND=" + command, "DBUS_SESSION_BUS_ADDRESS="});
-    answer("Login: ", "mario.rossi@vorla.test\r");
-    answer("Password: ", "try-me\r");
-    answer("Choose a Tenant", "\r");
+    std::ofstream(e2e_.work() / "data.json") << data.dump();
+    std::vector<std::string> env = e2e_.environment();
+    env.push_back("COMMAND=" + command);
+    program_ = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", kScript}, env);
+    for (const auto& [question, keys] : test::sampleLogin()) answer(question, keys);
   }
 
   // Waits for the n-th appearance of the question, then types the answer.
@@ -102,23 +89,21 @@ class DevopsOpsE2E : public ::testing::Test {
 
   pid_t programPid() const {
     pid_t pid = 0;
-    std::ifstream(work_ / "pid") >> pid;
+    std::ifstream(e2e_.work() / "pid") >> pid;
     return pid;
   }
 
+  // The log stream's requests ("grpc") or server events ("event") the simulator recorded.
   std::vector<json> recorded(const std::string& kind) const {
     std::vector<json> found;
-    std::ifstream in(work_ / "record.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto entry = json::parse(line);
+    for (auto& entry : e2e_.recorded())
       if (entry.value("kind", "") == kind && entry.value("method", "") == "/pb.qzToolStreamService/PodLog")
-        found.push_back(entry);
-    }
+        found.push_back(std::move(entry));
     return found;
   }
 
-  fs::path work_;
-  std::unique_ptr<PtyProcess> program_;
+  test::E2EHome e2e_;
+  std::unique_ptr<PtyProcess> program_;  // declared after e2e_: ends before its directory goes
 };
 
 TEST_F(DevopsOpsE2E, PacedLogWithTheSpinnerRunning) {
@@ -142,6 +127,8 @@ struct KillCase {
   bool killEnds;  // whether the server ends the log stream on a kill
   bool sigterm;   // the termination signal instead of Ctrl-C
 };
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class DevopsOpsKill : public DevopsOpsE2E, public ::testing::WithParamInterface<KillCase> {};
 
@@ -206,7 +193,7 @@ TEST_F(DevopsOpsE2E, TheKillWaitsForTheServerAtMostAboutTwoSeconds) {
     }
     EXPECT_EQ(recorded("event").size(), 1u) << "the kill reached the server";
     program_.reset();
-    fs::remove(work_ / "record.jsonl");
+    fs::remove(e2e_.work() / "record.jsonl");
   }
 }
 

@@ -3,35 +3,23 @@
 #include <signal.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
-#include "support/pty_process.h"
+#include "support/e2e_home.h"
 
 namespace vorla {
 namespace {
 
 using test::PtyProcess;
-namespace fs = std::filesystem;
 
 // A home directory of its own, with an environment file pointing at loopback.
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    home_ = pattern;
-    fs::create_directories(home_ / ".vorlasdk");
-    std::ofstream(home_ / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
-  }
-  void TearDown() override { fs::remove_all(home_); }
-
   std::unique_ptr<PtyProcess> run(const std::vector<std::string>& args) {
     return PtyProcess::spawn(VORLA_BINARY, args,
-                             {"HOME=" + home_.string(), "USERPROFILE=" + home_.string()});
+                             {"HOME=" + e2e_.home().string(), "USERPROFILE=" + e2e_.home().string()});
   }
 
-  fs::path home_;
+  test::E2EHome e2e_;
 };
 
 TEST_F(ProgramTest, NoArgumentsShowsTheBannerAndEndsWithZero) {

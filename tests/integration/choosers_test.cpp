@@ -13,6 +13,7 @@
 #include "jobs/job_questions.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/signed_in_session.h"
 
 using namespace vorla;
 using nlohmann::json;
@@ -21,12 +22,7 @@ using test::JobPlatform;
 namespace {
 
 LoginRes session() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Stage = "STAGE1";
-  s.Gruppo = "G-KEEPUP";
-  s.Tenants = {{"T01", "1", "First"}, {"T02", "0", "Second"}};
-  return s;
+  return test::signedInSession({.group = "G-KEEPUP", .tenants = {{"T01", "1", "First"}, {"T02", "0", "Second"}}});
 }
 
 struct Ending {

@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/atomic_file.h"
 #include "session/cluster_credentials.h"
 #include "support/env_override.h"
+#include "support/file_text.h"
 #include "support/sim_process.h"
 
 using namespace vorla;
@@ -169,13 +168,6 @@ users:
       token: ya29.access-token
 )";
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class Kubeconfig : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -195,7 +187,7 @@ TEST_F(Kubeconfig, ReplacesAWiderFileWithOneOwnerOnlyDocument) {
   ::chmod(path.c_str(), 0644);
   ASSERT_EQ(WriteKubeconfig("first-token", "team-a", path), "");
   ASSERT_EQ(WriteKubeconfig(kAccess, "team-a", path), "");
-  EXPECT_EQ(readFile(path), kGolden);
+  EXPECT_EQ(test::readText(path), kGolden);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -218,7 +210,7 @@ TEST_F(Kubeconfig, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const std::string error = WriteKubeconfig(kAccess, "team-a", path);
     EXPECT_NE(error, "") << step;
     EXPECT_EQ(error.find(kAccess), std::string::npos) << step;
-    EXPECT_EQ(readFile(path), "old\n") << step;
+    EXPECT_EQ(test::readText(path), "old\n") << step;
     EXPECT_EQ(filesIn(), 1u) << step;
   }
 }

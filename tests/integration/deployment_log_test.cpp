@@ -8,6 +8,7 @@
 #include "devops_ops/deployment_log.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/signed_in_session.h"
 
 using namespace vorla;
 using nlohmann::json;
@@ -15,15 +16,7 @@ using test::JobPlatform;
 
 namespace {
 
-LoginRes session() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Team = "KEEPUP";
-  s.Gruppo = "core";
-  s.Stage = "STAGE1";
-  s.Tenants = {{"T07", "1", "Tenant seven"}};
-  return s;
-}
+LoginRes session() { return test::signedInSession({.team = "KEEPUP", .group = "core"}); }
 
 // One cluster and stage; msSettings of the user's group, msOrders of another.
 json data() {

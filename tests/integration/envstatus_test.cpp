@@ -8,6 +8,7 @@
 #include "choosers/env_status.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/signed_in_session.h"
 
 using namespace vorla;
 using nlohmann::json;
@@ -15,14 +16,7 @@ using test::JobPlatform;
 
 namespace {
 
-LoginRes session() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Login = "anna.bianchi@vorla.it";
-  s.Stage = "STAGE1";
-  s.Tenants = {{"T07", "1", "Tenant seven"}};
-  return s;
-}
+LoginRes session() { return test::signedInSession({.login = "anna.bianchi@vorla.it"}); }
 
 // One cluster, one stage and one microservice, locked with the given status.
 json data(const std::string& status) {

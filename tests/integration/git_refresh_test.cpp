@@ -8,25 +8,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "console/colors.h"
 #include "scm/git_refresh.h"
 #include "support/console_capture.h"
+#include "support/file_text.h"
 #include "support/ssh_server.h"
 #include "support/temp_home.h"
 
 using namespace vorla;
 namespace fs = std::filesystem;
+using test::readText;
 
 namespace {
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class GitRefresh : public ::testing::Test {
  protected:

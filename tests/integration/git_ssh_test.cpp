@@ -5,15 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "scm/git_clone.h"
 #include "support/console_capture.h"
+#include "support/file_text.h"
 #include "support/ssh_server.h"
 #include "support/temp_home.h"
 
 using namespace vorla;
 namespace fs = std::filesystem;
+using test::readText;
 
 namespace {
 
@@ -28,13 +29,6 @@ struct CloneCase {
   std::string errorHolds = "";
 };
 void PrintTo(const CloneCase& c, std::ostream* os) { *os << c.name; }
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One server for the whole suite: sshd start-up and key generation are the slow part.
 class GitOverSsh : public ::testing::TestWithParam<CloneCase> {

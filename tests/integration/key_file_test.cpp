@@ -5,25 +5,19 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "scm/key_file.h"
 #include "support/console_capture.h"
+#include "support/file_text.h"
 #include "support/temp_home.h"
 
 using namespace vorla;
 namespace fs = std::filesystem;
+using test::readText;
 
 namespace {
 
 const std::string kDown = "\x1b[B";
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class KeyFile : public ::testing::Test {
  protected:

@@ -11,21 +11,18 @@
 #include "session/flag_map.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/job_scenario.h"
 
 using namespace vorla;
 using nlohmann::json;
 using test::JobPlatform;
+using test::expectInOrder;
+using test::jobSession;
+using test::no;
+using test::pick;
+using test::yes;
 
 namespace {
-
-// List answers: move down n rows, then Enter. Prompt answers end with Enter.
-std::string pick(int n) {
-  std::string keys;
-  for (int i = 0; i < n; ++i) keys += "\x1b[B";
-  return keys + "\r";
-}
-const std::string yes = "y\r";
-const std::string no = "n\r";
 
 // Environment rows: int, qa, uat, prod, demo.
 enum Stage { kInt, kQa, kUat, kProd, kDemo };
@@ -33,24 +30,6 @@ enum Stage { kInt, kQa, kUat, kProd, kDemo };
 enum Micro { kOwnGroup, kOtherGroup };
 // Docker rows after the stop row.
 enum DockerRow { kStop, kApi, kDb };
-
-LoginRes sampleSession() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Login = "mario.rossi@vorla.it";
-  s.Email = "mario.rossi@vorla.it";
-  s.Team = "KEEPUP";
-  s.Stage = "STAGE1";
-  s.Gruppo = "G-KEEPUP";
-  s.CurrentSprintBranchMs.CurrentBranch = "KEEPUP-sprint-12";
-  s.Tenants = {{"T01", "1", "First tenant"}};
-  s.TelegramKey = "4242:AbC";
-  s.TelegramID = "-100123";
-  s.CoreApiVersion = "v2";
-  s.AtlassianHost = "https://issues.example";
-  s.TypeGit = "bitbucket";
-  return s;
-}
 
 // What the simulator serves: two clusters, five stages, a microservice of the
 // user's group and one of another group with further clusters, two dockers,
@@ -121,16 +100,6 @@ struct Scenario {
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
-void expectInOrder(const std::string& text, const std::vector<std::string>& parts, const char* name) {
-  size_t at = 0;
-  for (const auto& part : parts) {
-    const size_t found = text.find(part, at);
-    ASSERT_NE(found, std::string::npos) << name << ": missing or out of order: [" << part << "] in\n"
-                                        << text;
-    at = found + part.size();
-  }
-}
-
 }  // namespace
 
 class PromoteTest : public ::testing::TestWithParam<Scenario> {};
@@ -146,7 +115,7 @@ TEST_P(PromoteTest, QueuesTheJobTheAnswersDescribe) {
   setFlagMap(flags);
 
   test::ConsoleCapture console(s.keys);
-  const auto status = test::exitStatusOf([&] { Promote(sampleSession(), false, s.hotfix); });
+  const auto status = test::exitStatusOf([&] { Promote(jobSession(), false, s.hotfix); });
   const std::string out = test::stripAnsi(console.out());
   setFlagMap({});
 
@@ -322,7 +291,7 @@ TEST(PromoteNotice, RefusedNoticeStillEndsWithTheJobQueued) {
   JobPlatform platform(data);
   setFlagMap({{"Canary", false}});
   test::ConsoleCapture console(pick(0) + pick(kQa) + pick(kOwnGroup) + pick(0) + yes);
-  const auto status = test::exitStatusOf([] { Promote(sampleSession(), false, false); });
+  const auto status = test::exitStatusOf([] { Promote(jobSession(), false, false); });
   setFlagMap({});
   EXPECT_EQ(status, std::optional<int>(0));
   const std::string out = test::stripAnsi(console.out());
@@ -334,7 +303,7 @@ TEST(PromoteNotice, RefusedNoticeStillEndsWithTheJobQueued) {
 TEST(PromoteContainers, EndedInputStopsTheContainerLoopInsteadOfAskingForever) {
   JobPlatform platform(platformData());
   test::ConsoleCapture console(pick(0) + pick(kInt) + pick(kOwnGroup));  // then the input ends
-  const auto status = test::exitStatusOf([] { Promote(sampleSession(), false, false); });
+  const auto status = test::exitStatusOf([] { Promote(jobSession(), false, false); });
   EXPECT_EQ(status, std::optional<int>(1));
   const std::string out = test::stripAnsi(console.out());
   EXPECT_NE(out.find("There are no containers chosen\nThe input has ended: nothing was queued\n"),

@@ -9,18 +9,14 @@
 #include "support/console_capture.h"
 #include "support/https_test_server.h"
 #include "support/job_platform.h"
+#include "support/signed_in_session.h"
 
 using namespace vorla;
 
 namespace {
 
 LoginRes session() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Email = "mario.rossi@vorla.it";
-  s.Stage = "STAGE1";
-  s.Tenants = {{"T01", "1", "First"}};
-  return s;
+  return test::signedInSession({.email = "mario.rossi@vorla.it", .tenants = {{"T01", "1", "First"}}});
 }
 
 const char* const kTwoBuilds =

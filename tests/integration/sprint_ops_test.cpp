@@ -9,6 +9,7 @@
 #include "devops_ops/sprint_ops.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/signed_in_session.h"
 #include "support/terminal_text.h"
 
 using namespace vorla;
@@ -18,11 +19,12 @@ using test::JobPlatform;
 namespace {
 
 LoginRes session() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Team = "KEEPUP";
-  s.Gruppo = "core";
-  s.Email = "anna@vorla.test";
+  LoginRes s = test::signedInSession({.team = "KEEPUP",
+                                      .group = "core",
+                                      .stage = "",
+                                      .login = "anna@vorla.test",
+                                      .email = "anna@vorla.test",
+                                      .tenants = {{"T07", "1", "Tenant seven"}, {"T08", "0", "Tenant eight"}}});
   s.TelegramKey = "tg-key";
   s.TelegramID = "-100";
   s.ApiHostGit = "https://git.test/api";
@@ -30,8 +32,6 @@ LoginRes session() {
   s.UserGit = "anna";
   s.TokenGit = "git-token";
   s.ProjectGit = "KEEP";
-  s.Login = "anna@vorla.test";
-  s.Tenants = {{"T07", "1", "Tenant seven"}, {"T08", "0", "Tenant eight"}};
   return s;
 }
 

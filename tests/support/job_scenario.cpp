@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/console_capture.h"
+#include "support/signed_in_session.h"
 
 namespace vorla::test {
 
@@ -13,15 +14,12 @@ std::string pick(int n) {
 }
 
 LoginRes jobSession() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Login = "mario.rossi@vorla.it";
-  s.Email = "mario.rossi@vorla.it";
-  s.Team = "KEEPUP";
-  s.Stage = "STAGE1";
-  s.Gruppo = "G-KEEPUP";
+  LoginRes s = signedInSession({.team = "KEEPUP",
+                                .group = "G-KEEPUP",
+                                .login = "mario.rossi@vorla.it",
+                                .email = "mario.rossi@vorla.it",
+                                .tenants = {{"T01", "1", "First tenant"}}});
   s.CurrentSprintBranchMs.CurrentBranch = "KEEPUP-sprint-12";
-  s.Tenants = {{"T01", "1", "First tenant"}};
   s.TelegramKey = "4242:AbC";
   s.TelegramID = "-100123";
   s.CoreApiVersion = "v2";

@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct JobScenario {
   int exitStatus = 0;
   std::vector<std::string> faults = {};  // simulator flags
 };
+
+// A failing row is named by its scenario.
+inline void PrintTo(const JobScenario& s, std::ostream* os) { *os << s.name; }
 
 // Runs command with the scenario's answers on a platform serving data; checks
 // the outcome and returns the body received (null when nothing was queued).

@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/child_process.h"
+#include "support/file_text.h"
 
 namespace vorla::test {
 namespace fs = std::filesystem;
@@ -27,13 +27,6 @@ bool portOpen(int port) {
   bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   ::close(fd);
   return open;
-}
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace

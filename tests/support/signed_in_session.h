@@ -1,0 +1,24 @@
+#pragma once
+// The session record of a signed-in user for in-process command runs: the
+// token "sess-token" the simulator and the loopback servers expect, plus the
+// team, group, stage, identity and tenants a test names. Fields a test needs
+// beyond these it sets on the returned record.
+#include <string>
+#include <vector>
+
+#include "session/login_res.h"
+
+namespace vorla::test {
+
+struct SessionFields {
+  std::string team = "";
+  std::string group = "";  // the session's Gruppo
+  std::string stage = "STAGE1";
+  std::string login = "";
+  std::string email = "";
+  std::vector<Tenant> tenants = {{"T07", "1", "Tenant seven"}};
+};
+
+LoginRes signedInSession(const SessionFields& fields = {});
+
+}  // namespace vorla::test
