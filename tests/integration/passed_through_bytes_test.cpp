@@ -8,20 +8,13 @@
 #include "devops_ops/deployment_log.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/signed_in_session.h"
 
 using namespace vorla;
 
 namespace {
 
-LoginRes session() {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Team = "KEEPUP";
-  s.Gruppo = "core";
-  s.Stage = "STAGE1";
-  s.Tenants = {{"T07", "1", "Tenant seven"}};
-  return s;
-}
+LoginRes session() { return test::signedInSession({.team = "KEEPUP", .group = "core"}); }
 
 TEST(PassedThroughBytes, TheDeploymentLogKeepsItsCodesWhenTheProgramHasNone) {
   const std::string logged = "\x1b[31mERROR\x1b[0m pod \x1b[2Krestarted\n";
