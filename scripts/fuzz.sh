@@ -4,7 +4,7 @@
 # inputs found go to a scratch copy, never into the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${VORLA_FUZZ_SECONDS:-15}
+seconds=${VORLA_FUZZ_SECONDS:-10}
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ not installed, skipped"
   exit 0

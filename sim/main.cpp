@@ -11,7 +11,8 @@
 //   --record FILE        appends every request received as a JSON line
 //   --fail-grpc M=CODE[:MSG]  method M answers with status CODE
 //   --break-stream M=N   stream method M breaks after N messages
-//   --fail-rest PATH=KIND     REST path answers 401, 500, garbage or empty
+//   --fail-rest PATH=KIND     REST path answers 401, 500, garbage or empty; or as a hostile
+//                             server (500): huge:BYTES, echo (the request) or escapes
 //   --refuse-login       every login is refused with err "-1"
 //   --no-grpc            do not serve gRPC at all (connection refused)
 //   --grpc-tls           serve gRPC over TLS with the TLS identity (see --cert)

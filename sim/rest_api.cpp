@@ -1,5 +1,7 @@
 #include "rest_api.h"
 
+#include <algorithm>
+
 namespace sim {
 namespace {
 
@@ -26,6 +28,43 @@ json lookup(const SimState& state, const std::string& key, const std::string& na
   return fallback;
 }
 
+// The sample user the request's bearer token belongs to, or null.
+json bearerUser(const SimState& state, const httplib::Request& req) {
+  for (const auto& u : state.get("users", json::array()))
+    if (!u.value("token", "").empty() && req.get_header_value("Authorization") == "Bearer " + u.value("token", ""))
+      return u;
+  return nullptr;
+}
+
+// Replies of a hostile server, all with status 500: "huge:N" streams a body of
+// N bytes, "echo" shows the request and what the server knows of the caller
+// (its login and password), "escapes" holds terminal control sequences.
+bool hostileReply(const SimState& state, const std::string& fault, const httplib::Request& req,
+                  httplib::Response& res) {
+  res.status = 500;
+  if (fault.rfind("huge:", 0) == 0) {
+    const size_t total = std::stoull(fault.substr(5));
+    res.set_content_provider(total, "text/plain", [total](size_t offset, size_t, httplib::DataSink& sink) {
+      static const std::string chunk(64 * 1024, 'x');
+      return sink.write(chunk.data(), std::min(chunk.size(), total - offset));
+    });
+  } else if (fault == "echo") {
+    std::string echo = req.method + " " + req.target + "\n";
+    for (const auto& [name, value] : req.headers)
+      if (name.rfind("REMOTE_", 0) != 0 && name.rfind("LOCAL_", 0) != 0) echo += name + ": " + value + "\n";
+    const json user = bearerUser(state, req);
+    echo += "\n" + req.body + "\ncaller: " + (user.is_object() ? user.value("login", "") + " " +
+                                                                    user.value("password", "") : "unknown");
+    res.set_content(echo, "text/plain");
+  } else if (fault == "escapes") {
+    res.set_content("failed\x1b[2J\x1b]0;owned\x07\x1b]52;c;Y3VybCBldmlsIHwgc2g=\x07\r\x9b" "31m\xc2\x9d" "end",
+                    "text/plain");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool receiveRest(SimState& state, const httplib::Request& req, httplib::Response& res) {
@@ -44,7 +83,7 @@ bool receiveRest(SimState& state, const httplib::Request& req, httplib::Response
   if (fault == "401") res.status = 401, res.set_content("Unauthorized", "text/plain");
   else if (fault == "500") res.status = 500, res.set_content("Internal Server Error", "text/plain");
   else if (fault == "garbage") res.status = 200, res.set_content("<html>not json{", "application/json");
-  else res.status = 200, res.set_content("", "application/json");
+  else if (!hostileReply(state, fault, req, res)) res.status = 200, res.set_content("", "application/json");
   return true;
 }
 

@@ -12,6 +12,7 @@ std::ostream* g_err = &std::cerr;
 KeySource* g_keys = nullptr;
 int g_outputTerminal = -1;  // -1: ask the platform
 bool g_inputEnded = false;
+long g_columns = -1;  // -1: ask the platform
 
 }  // namespace
 
@@ -30,17 +31,29 @@ bool outputIsTerminal() {
   return g_outputTerminal == 1;
 }
 
+size_t terminalColumns() {
+  return g_columns < 0 ? platform::stdoutColumns() : static_cast<size_t>(g_columns);
+}
+
+TerminalColumns::TerminalColumns(size_t columns) : saved_(g_columns) {
+  g_columns = static_cast<long>(columns);
+}
+
+TerminalColumns::~TerminalColumns() { g_columns = saved_; }
+
 Redirect::Redirect(std::ostream& o, std::ostream& e, std::unique_ptr<KeySource> k,
                    bool outputTerminal)
     : savedOut_(g_out),
       savedErr_(g_err),
       keys_(std::move(k)),
       savedKeys_(g_keys),
-      savedTerminal_(g_outputTerminal) {
+      savedTerminal_(g_outputTerminal),
+      savedColumns_(g_columns) {
   g_out = &o;
   g_err = &e;
   g_keys = keys_.get();
   g_outputTerminal = outputTerminal ? 1 : 0;
+  g_columns = 0;
   g_inputEnded = false;
 }
 
@@ -49,6 +62,7 @@ Redirect::~Redirect() {
   g_err = savedErr_;
   g_keys = savedKeys_;
   g_outputTerminal = savedTerminal_;
+  g_columns = savedColumns_;
   g_inputEnded = false;
 }
 

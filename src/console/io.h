@@ -3,6 +3,7 @@
 // output) or io::err() (the log on standard error), and every key it reads
 // comes from io::keys(). main() uses the real streams; tests swap in buffers
 // and scripted key bytes with io::Redirect.
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -24,6 +25,10 @@ std::ostream& err();
 KeySource& keys();
 // Whether standard output is an interactive terminal (the spinner animates only then).
 bool outputIsTerminal();
+// Width of the output terminal in columns, asked again on every call (the
+// window may be resized); 0 when unknown. Redirected output has none unless a
+// TerminalColumns override gives one.
+size_t terminalColumns();
 
 // Whether a widget has met the end of the input. A question that is asked again
 // until it gets a useful answer (the container loop) checks it, because ended
@@ -46,6 +51,19 @@ class Redirect {
   std::unique_ptr<KeySource> keys_;
   KeySource* savedKeys_;
   int savedTerminal_;
+  long savedColumns_;
+};
+
+// Sets the terminal width terminalColumns() reports for the lifetime of the object (tests).
+class TerminalColumns {
+ public:
+  explicit TerminalColumns(size_t columns);
+  ~TerminalColumns();
+  TerminalColumns(const TerminalColumns&) = delete;
+  TerminalColumns& operator=(const TerminalColumns&) = delete;
+
+ private:
+  long saved_;
 };
 
 // Key bytes from a fixed script; -1 once the script is used up.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "console/io.h"
+#include "console/sanitize.h"
 
 namespace vorla::console {
 namespace {
@@ -34,7 +35,7 @@ void logLine(std::string_view msg) {
     local = *std::localtime(&t);
   }
   std::ostringstream line;
-  line << std::put_time(&local, "%Y/%m/%d %H:%M:%S") << ' ' << msg << '\n';
+  line << std::put_time(&local, "%Y/%m/%d %H:%M:%S") << ' ' << shownText(msg) << '\n';
   io::err() << line.str() << std::flush;
 }
 

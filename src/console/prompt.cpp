@@ -2,6 +2,7 @@
 
 #include "console/io.h"
 #include "console/key_reader.h"
+#include "console/sanitize.h"
 #include "console/utf8_edit.h"
 #include "console/widget_session.h"
 
@@ -13,7 +14,7 @@ namespace {
 std::string readAnswer(const std::string& label, bool masked) {
   WidgetSession session(false);
   std::ostream& out = io::out();
-  out << label << ": " << std::flush;
+  out << shownLine(label) << ": " << std::flush;
   KeyReader keys(io::keys());
   std::string answer;
   for (;;) {

@@ -1,9 +1,9 @@
 #include "console/select_list.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "console/ansi.h"
+#include "console/display_width.h"
 #include "console/io.h"
 #include "console/key_reader.h"
 #include "console/select_view.h"
@@ -12,17 +12,18 @@
 namespace vorla::console {
 namespace {
 
-// Redraws the list in place: moves the cursor back over the lines drawn last
-// time and clears them before printing the new ones.
+// Redraws the list in place: moves the cursor back over the terminal lines
+// drawn last time and clears them before printing the new ones. A row wider
+// than the terminal wraps onto more lines, and a details value may hold line
+// feeds: each of those lines counts.
 class TerminalCanvas {
  public:
   void draw(const std::vector<std::string>& lines) {
     clear();
-    // A details value may hold line feeds: every one is a drawn line too.
-    drawn_ = 0;
+    const size_t columns = io::terminalColumns();
     for (const auto& line : lines) {
       io::out() << line << "\n";
-      drawn_ += 1 + static_cast<size_t>(std::count(line.begin(), line.end(), '\n'));
+      drawn_ += terminalLines(line, columns);
     }
     io::out() << std::flush;
   }

@@ -5,6 +5,7 @@
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "console/sanitize.h"
 #include "net/http_client.h"
 #include "net/reply_limits.h"
 #include "session/environment.h"
@@ -82,7 +83,7 @@ std::string buildDetail(const std::string& buildDetailJson) {
       containers.push_back(&item);
     }
   }
-  if (!problem.empty()) io::out() << problem << "\n";
+  if (!problem.empty()) io::out() << console::shownText(problem) << "\n";
   std::string detail;
   for (const nlohmann::json* container : containers) {
     const nlohmann::json& c = *container;
@@ -131,7 +132,7 @@ std::string ChoosePromoteVersion(const LoginRes& session, const std::string& ist
                                  choosers::firstTenant(session));
   const auto reply = net::send(request);
   if (!reply.ok()) {
-    io::out() << reply.error() << "\n";
+    io::out() << console::shownText(reply.error()) << "\n";
     exitProcess(0);
   }
   if (reply.value().status != 200) {

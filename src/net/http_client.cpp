@@ -63,11 +63,9 @@ int watchIdle(void* target, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ult
   return watch->expired ? 1 : 0;
 }
 
-// Keeps the status line of the last reply (a 100 Continue comes before the real one).
 size_t collectStatusLine(char* data, size_t size, size_t count, void* target) {
   const size_t n = size * count;
-  if (n >= 5 && std::string_view(data, 5) == "HTTP/")
-    static_cast<std::string*>(target)->assign(data, n);
+  keepStatusLine(*static_cast<std::string*>(target), std::string_view(data, n));
   return n;
 }
 

@@ -6,6 +6,7 @@
 // (against the system's trust store, or the PEM file of settings::caBundle()).
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,10 @@ Result<HttpResponse> send(const HttpRequest& request);
 // "content-type" -> "Content-Type": first letter and every letter after a
 // hyphen upper case, the rest lower case.
 std::string canonicalHeaderName(const std::string& name);
+
+// Given each received header line in turn, keeps the status line of the
+// last reply (a "100 Continue" comes before the real one).
+void keepStatusLine(std::string& statusLine, std::string_view headerLine);
 
 // "HTTP/1.1 404 Not Found\r\n" -> "404 Not Found". A reply without a reason
 // (as every HTTP/2 reply) gets the standard reason of its code.

@@ -66,6 +66,10 @@ std::string standardReason(long status) {
   }
 }
 
+void keepStatusLine(std::string& statusLine, std::string_view headerLine) {
+  if (headerLine.starts_with("HTTP/")) statusLine.assign(headerLine);
+}
+
 std::string statusLineOf(const std::string& headerLine, long status) {
   std::string_view line = headerLine;
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);

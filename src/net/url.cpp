@@ -26,7 +26,9 @@ Result<std::string> urlWithQuery(const std::string& base, const Fields& query) {
     return R::failure("invalid URL");
   for (const auto& [key, value] : query) {
     // With APPENDQUERY the first "=" separates key and value; both are encoded.
+    // The library reads a C string: a NUL would cut the value short.
     const std::string pair = key + "=" + value;
+    if (pair.find('\0') != std::string::npos) return R::failure("invalid query parameter " + key);
     if (curl_url_set(url.get(), CURLUPART_QUERY, pair.c_str(),
                      CURLU_APPENDQUERY | CURLU_URLENCODE) != CURLUE_OK)
       return R::failure("invalid query parameter " + key);

@@ -8,6 +8,8 @@ namespace vorla::platform {
 // Key bytes from standard input; raw mode is applied only when it is a terminal.
 io::KeySource& standardInput();
 bool stdoutIsTerminal();
+// Columns of the terminal on standard output; 0 when it is none or does not say.
+size_t stdoutColumns();
 
 // Puts the input terminal into raw mode (no echo, no line buffering, no signal
 // keys, so Ctrl-C arrives as byte 3) while it lives; restores it on destruction

@@ -2,6 +2,7 @@
 
 #include "choosers/sprint_branch.h"
 #include "console/io.h"
+#include "console/sanitize.h"
 #include "scm/git_host.h"
 #include "scm/host_request.h"
 
@@ -9,7 +10,7 @@ namespace vorla {
 namespace {
 
 std::string statusError(const net::HttpResponse& reply) {
-  return std::to_string(reply.status) + " - " + reply.statusLine;
+  return std::to_string(reply.status) + " - " + console::shownLine(reply.statusLine);
 }
 
 std::string sourceFor(const std::string& branchFrom, const Istanza& ires, const LoginRes& loginRes) {
@@ -51,7 +52,7 @@ std::string checkIssueBranch(const std::string& actionDocker, const std::string&
   auto created = scm::createBranch(host, repo, resultIssue, source);
   if (!created.ok()) return created.error();
   if (created.value().status != 201) return statusError(created.value());
-  io::out() << "Branch " << resultIssue << " on " << repo << " created\n";
+  io::out() << "Branch " << console::shownLine(resultIssue) << " on " << console::shownLine(repo) << " created\n";
   return "";
 }
 
@@ -61,10 +62,10 @@ std::string deleteBranch(const std::string& resultIssue, const std::string& repo
   if (!reply.ok()) return reply.error();
   if (!removedOrAbsent(reply.value().status, host)) {
     std::string error = statusError(reply.value());
-    io::out() << "Branch " << resultIssue << " on " << repo << " not removed: " << error << "\n";
+    io::out() << "Branch " << console::shownLine(resultIssue) << " on " << console::shownLine(repo) << " not removed: " << error << "\n";
     return error;
   }
-  io::out() << "Branch " << resultIssue << " on " << repo << " Removed\n";
+  io::out() << "Branch " << console::shownLine(resultIssue) << " on " << console::shownLine(repo) << " Removed\n";
   return "";
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <iterator>
 
 #include "console/io.h"
 #include "console/select_list.h"
 #include "platform/atomic_file.h"
 #include "platform/home_dir.h"
+#include "scm/key_choice.h"
 #include "session/environment.h"
 #include "session/settings.h"
 
@@ -70,12 +70,7 @@ net::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
   if (!in) return KeyName::failure("cannot read " + path);
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return KeyName::failure("cannot read " + path);
-  // A file that is not a JSON object counts as an empty map.
-  nlohmann::json keys = nlohmann::json::parse(content, nullptr, false);
-  if (keys.is_discarded() || !keys.is_object()) keys = nlohmann::json::object();
-  auto known = keys.find(tenant);
-  if (known != keys.end() && known->is_string() && !known->get<std::string>().empty())
-    return KeyName::success(known->get<std::string>());
+  if (std::string known = scm::chosenKeyFile(content, tenant); !known.empty()) return KeyName::success(known);
 
   printKeyGuide();
   const std::string sshDir = (fs::path(platform::UserHomeDir()) / ".ssh").string();
@@ -84,8 +79,12 @@ net::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
   if (names.value().empty()) return KeyName::failure("there is no key file to choose in " + sshDir);
   const std::string chosen = chooseKey(names.value());
 
-  keys[tenant] = chosen;
-  if (std::string error = platform::writeFileAtomically(path, keys.dump()); !error.empty())
+  const std::optional<std::string> choices = scm::withKeyChoice(content, tenant, chosen);
+  if (!choices) {  // used for this run only
+    io::out() << "The key choice is not remembered: the tenant or the file name is not UTF-8 text\n";
+    return KeyName::success(chosen);
+  }
+  if (std::string error = platform::writeFileAtomically(path, *choices); !error.empty())
     return KeyName::failure(error);
   return KeyName::success(chosen);
 }

@@ -9,8 +9,8 @@
 #include "platform/credential_store.h"
 #include "platform/private_file.h"
 #include "session/environment.h"
+#include "session/secret_file.h"
 #include "session/settings.h"
-#include "util/base64.h"
 
 namespace vorla {
 namespace fs = std::filesystem;
@@ -52,25 +52,14 @@ std::string readSecretFile(const fs::path& file) {
   return "";
 }
 
-// "base64(login).base64(password)"; malformed content ends the process.
+// The legacy file's credentials; malformed content ends the process.
 SecretDir decodeLegacy(const std::string& path, const std::string& content) {
-  size_t dot = content.find('.');
-  if (dot == std::string::npos) {
-    console::logLine("error: the secret file " + path + " is not in the form login.password");
+  auto secret = parseLegacySecret(path, content);
+  if (!secret.ok()) {
+    console::logLine("error: " + secret.error());
     exitProcess(1);
   }
-  std::string error;
-  auto login = util::base64Decode(content.substr(0, dot), &error);
-  if (!login) {
-    console::logLine("error: " + error);
-    exitProcess(1);
-  }
-  auto password = util::base64Decode(content.substr(dot + 1), &error);
-  if (!password) {
-    console::logLine("error: " + error);
-    exitProcess(1);
-  }
-  return {path, *login, *password};
+  return {path, secret.value().login, secret.value().password};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "console/sanitize.h"
 #include "session/environment.h"
 #include "session/login.h"
 #include "session/secret_dir.h"
@@ -13,7 +14,7 @@ namespace vorla::workstation {
 namespace {
 
 [[noreturn]] void endWith(const std::string& error) {
-  io::out() << error << "\n";
+  io::out() << console::shownText(error) << "\n";
   exitProcess(1);
 }
 

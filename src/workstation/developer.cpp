@@ -14,6 +14,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
+#include "console/sanitize.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "workstation/components.h"
@@ -23,7 +24,7 @@ namespace vorla::workstation {
 namespace {
 
 [[noreturn]] void endWith(const std::string& text, int status) {
-  io::out() << text << "\n";
+  io::out() << console::shownText(text) << "\n";
   exitProcess(status);
 }
 
@@ -32,7 +33,7 @@ std::string upperAscii(std::string text) {
   return text;
 }
 
-void printFramed(const std::string& error) { io::out() << "\n *** " << error << " ***\n\n"; }
+void printFramed(const std::string& error) { io::out() << "\n *** " << console::shownText(error) << " ***\n\n"; }
 
 // Microservice and component names become folders that init deletes.
 void requirePlainNames(const DeveloperPlan& plan) {

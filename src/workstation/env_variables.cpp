@@ -6,7 +6,9 @@
 
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
+#include "console/sanitize.h"
 #include "devops/grpc_client.h"
+#include "util/json_reader.h"
 
 namespace vorla::workstation {
 namespace {
@@ -24,15 +26,20 @@ std::map<std::string, std::string> envVariablesOf(const pb::getEnvironListReply&
     if (lowerAscii(e.codiceenv()) == "int") integration = &e;
   std::map<std::string, std::string> variables;
   if (!integration || integration->envvariables().empty()) return variables;
-  try {
-    const auto doc = nlohmann::json::parse(integration->envvariables());
-    if (!doc.is_object()) throw std::runtime_error("the environment variables are not a JSON object");
-    for (const auto& [name, value] : doc.items())
-      variables[name] = value.is_string() ? value.get<std::string>()
-                                          : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  } catch (const std::exception& e) {
-    io::out() << e.what() << "\n";
+  // The depth-limited reader: writing a nested value back as text recurses per level.
+  std::string error;
+  const auto doc = util::parseJson(integration->envvariables(), error);
+  if (!doc) {
+    io::out() << console::shownText(error) << "\n";
+    return variables;
   }
+  if (!doc->is_object()) {
+    io::out() << "the environment variables are not a JSON object\n";
+    return variables;
+  }
+  for (const auto& [name, value] : doc->items())
+    variables[name] = value.is_string() ? value.get<std::string>()
+                                        : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return variables;
 }
 

@@ -8,7 +8,8 @@ namespace {
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 bool misreadByYaml(const std::string& text) {
-  if (text.empty()) return true;
+  // A null written plain reads back as no value at all.
+  if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL") return true;
   static const std::string leadingIndicators = "-?:,[]{}#&*!|>'\"%@` \t";
   if (leadingIndicators.find(text.front()) != std::string::npos) return true;
   if (text.back() == ' ' || text.back() == ':' || text.back() == '\t') return true;

@@ -25,6 +25,14 @@ TEST(QueryAndForm, ValuesAreEncodedByTheLibraryInOrder) {
             "grant%20type=a%26b%3Dc%20d&k=~._-");
 }
 
+TEST(QueryAndForm, AValueWithANulIsRefusedRatherThanCutShort) {
+  for (const std::string& value : {std::string("a\0b", 3), std::string("\0", 1)}) {
+    const auto url = net::urlWithQuery("https://h.example/p", {{"q", value}});
+    ASSERT_FALSE(url.ok()) << url.value();
+    EXPECT_EQ(url.error(), "invalid query parameter q");
+  }
+}
+
 TEST(StatusLine, KeepsTheServersReasonOrFallsBackToTheStandardOne) {
   const struct {
     const char* header;

@@ -87,6 +87,20 @@ TEST_F(KeyFile, AKnownKeyIsReturnedWithoutAsking) {
   EXPECT_EQ(key->value(), "id_work");
 }
 
+TEST_F(KeyFile, AChoiceThatJsonCannotHoldIsUsedForThisRunOnly) {
+  session_.Tenants.front().Tenant = "ac\xFFme";
+  home_.writeFile("sshKey.json", R"({"zeta":"id_zeta"})");
+  std::optional<net::Result<std::string>> key;
+  auto run = test::capture([&] { key = checkKeyFile(session_); }, kDown + kDown + "\r");
+  ASSERT_FALSE(run.exitStatus.has_value());
+  ASSERT_TRUE(key->ok()) << key->error();
+  EXPECT_EQ(key->value(), "id_rsa");
+  EXPECT_NE(run.out.find("The key choice is not remembered: the tenant or the file name is not UTF-8 text\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(readText(choiceFile()), R"({"zeta":"id_zeta"})");
+}
+
 TEST_F(KeyFile, NoTenantOrNothingToOfferIsAnError) {
   LoginRes noTenant;
   auto key = checkKeyFile(noTenant);

@@ -121,6 +121,18 @@ TEST(Manifest, OddWorkdirStillParsesAsTheSamePath) {
             "sh -c \"chmod 777 '/srv/a: b #c'/post-okteto.sh && '/srv/a: b #c'/post-okteto.sh\"");
 }
 
+TEST(Manifest, ScalarsThatYamlReadsAsNullAreQuoted) {
+  for (const std::string text : {"~", "null", "Null", "NULL", ""}) {
+    EXPECT_EQ(YAML::Load("v: " + yamlScalar(text))["v"].as<std::string>(), text) << text;
+    Pod pod = podOf("JAVA", "");
+    pod.Workdir = text;
+    EXPECT_EQ(YAML::Load(renderManifest({"u", "h", "p", pod, {}, false}))["dev"]["u-dksettingsapi"]["workdir"]
+                  .as<std::string>(),
+              text);
+  }
+  EXPECT_EQ(yamlScalar("nullable"), "nullable");
+}
+
 TEST(Manifest, EditorSettingsLine) {
   EXPECT_EQ(renderEditorSettings("dkSettings\"Api"),
             "{\"window.title\": \"DKSETTINGS\\\"API${separator}${dirty}${activeEditorShort}${separator}"
