@@ -9,6 +9,11 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libyaml-cpp-dev libcli11-dev libcpp-httplib-dev
   libgit2-dev libsecret-1-dev
+  # static archives of the libraries the program links statically (Linux release build)
+  libabsl-dev libre2-dev libc-ares-dev zlib1g-dev libssh2-1-dev libhttp-parser-dev
+  libpcre2-dev libmbedtls-dev libidn2-dev libbrotli-dev libnghttp2-dev libpsl-dev libzstd-dev
+  # packages: cpack's Debian generator reads the runtime dependencies with dpkg-shlibdeps
+  dpkg-dev file
   libgtest-dev libgmock-dev
   # a real Secret Service for the credential-store tests
   gnome-keyring dbus dbus-x11

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the project and runs the whole test suite: once normally, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need a Secret
+# Builds the project and runs the whole test suite: once on the Release program
+# that the packages ship (then builds the packages), once under AddressSanitizer
+# and UndefinedBehaviorSanitizer. Warnings are errors in both builds. Tests that need a Secret
 # Service run inside a private D-Bus session with a fresh, unlocked keyring
 # (its own data directory, so no earlier keyring with another password is found);
 # the bus listens on a socket file, reachable from the tests' network namespaces.
@@ -9,8 +10,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  local dir=$1 type=$2; shift 2
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DVORLA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   local keyring_home rc=0
   keyring_home=$(mktemp -d)
@@ -21,12 +22,13 @@ run_suite() {
   return $rc
 }
 
-run_suite build
+run_suite build Release
+(cd build && cpack >/dev/null && ls vorlasdk_25050902_*.deb vorlasdk-25050902-*.tar.gz)
 # The parsers of outside bytes under libFuzzer, a short fixed time each.
 if [[ "${VORLA_SKIP_FUZZ:-0}" != 1 ]]; then
   scripts/fuzz.sh
 fi
 if [[ "${VORLA_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build-asan -DVORLA_SANITIZE=ON
+    run_suite build-asan RelWithDebInfo -DVORLA_SANITIZE=ON
 fi

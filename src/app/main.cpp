@@ -9,6 +9,7 @@
 #include "cli/interrupt_watcher.h"
 #include "cli/prologue.h"
 #include "console/colors.h"
+#include "console/escape_codes.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "platform/signals.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   using namespace vorla;
   // Before any thread exists, so that only the Ctrl-C watcher receives them.
   platform::blockTerminationSignals();
+  // Output that no person reads (a file, a pipe, NO_COLOR) carries no escape codes.
+  console::decideEscapeCodes();
   int status = 0;
   try {
     // Colour tables and the red failure mark, then the summaries in yellow,

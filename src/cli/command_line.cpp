@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <optional>
 
+#include "cli/builtin_commands.h"
 #include "cli/help.h"
 #include "console/io.h"
 #include "console/process_exit.h"
@@ -13,6 +15,10 @@ struct CommandLine::Parser {
   CLI::App app{"vorlasdk", "vorlasdk"};
   Options options;
   bool help = false;
+  bool version = false;
+  CLI::App* helpCommand = nullptr;        // vorlasdk help [command]
+  CLI::App* completionCommand = nullptr;  // vorlasdk completion <shell>
+  std::vector<std::string> builtinArgs;
   std::vector<CLI::App*> commands;             // in table order
   std::vector<std::vector<std::string>> args;  // positional arguments per command
 };
@@ -29,6 +35,7 @@ CommandLine::CommandLine(std::vector<std::string> summaries)
   app.add_option("-s,--secret", p.options.Secret, "Secret file");
   app.add_option("-t,--token", p.options.Token, "Token");
   app.add_flag("-h,--help", p.help, "help");
+  app.add_flag("--version", p.version, "version");
   app.require_subcommand(0, 1);
 
   const auto& table = commandTable();
@@ -41,6 +48,13 @@ CommandLine::CommandLine(std::vector<std::string> summaries)
     command->fallthrough();
     command->add_option("args", p.args[i], "arguments");
     p.commands.push_back(command);
+  }
+  p.helpCommand = app.add_subcommand("help", "help");
+  p.completionCommand = app.add_subcommand("completion", "completion");
+  for (CLI::App* builtin : {p.helpCommand, p.completionCommand}) {
+    builtin->set_help_flag();
+    builtin->fallthrough();
+    builtin->add_option("args", p.builtinArgs, "arguments");
   }
 }
 
@@ -57,6 +71,14 @@ void CommandLine::Execute(const std::vector<std::string>& args, const CommandEnv
     io::out() << e.what() << "\n";
     exitProcess(1);
   }
+  if (p.version) {
+    io::out() << versionLine() << "\n";
+    return;
+  }
+  if (p.helpCommand->parsed() || p.completionCommand->parsed()) {
+    runBuiltin(p.helpCommand->parsed() ? "help" : "completion", p.builtinArgs);
+    return;
+  }
   // The token may come from VORLA_TOKEN, out of the process list, unless -t is given.
   if (const char* token = std::getenv("VORLA_TOKEN"); token && p.app.get_option("--token")->count() == 0)
     p.options.Token = token;
@@ -71,6 +93,29 @@ void CommandLine::Execute(const std::vector<std::string>& args, const CommandEnv
     return;
   }
   io::out() << renderRootHelp(summaries_);
+}
+
+void CommandLine::runBuiltin(std::string_view command, const std::vector<std::string>& args) {
+  if (command == "help") {
+    if (args.empty()) {
+      io::out() << renderRootHelp(summaries_);
+      return;
+    }
+    const CommandSpec* spec = findCommand(args.front());
+    if (!spec) {
+      io::out() << "Unknown help topic \"" << args.front() << "\"\n";
+      exitProcess(1);
+    }
+    io::out() << renderCommandHelp(*spec, summaries_.at(static_cast<size_t>(spec - commandTable().data())));
+    return;
+  }
+  std::optional<std::string> script;
+  if (args.size() == 1) script = completionScript(args.front());
+  if (!script) {
+    io::out() << "Usage: vorlasdk completion bash|zsh|fish|powershell\n";
+    exitProcess(1);
+  }
+  io::out() << *script;
 }
 
 }  // namespace vorla::cli

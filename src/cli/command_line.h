@@ -1,9 +1,10 @@
 #pragma once
 // The command tree on the parser: the five persistent options (accepted before
 // or after the command), the sixteen commands with their aliases and groups,
-// and Execute, which parses and dispatches through the command table.
+// the parser's own help and completion commands and --version, and Execute, which parses and dispatches through the command table.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/prologue.h"
@@ -25,6 +26,9 @@ class CommandLine {
   void Execute(const std::vector<std::string>& args, const CommandEnv& env);
 
  private:
+  // help [command] and completion <shell>.
+  void runBuiltin(std::string_view command, const std::vector<std::string>& args);
+
   struct Parser;
   std::unique_ptr<Parser> parser_;
   std::vector<std::string> summaries_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "cli/builtin_commands.h"
+
 namespace vorla::cli {
 namespace {
 
@@ -22,26 +24,35 @@ std::string nameCell(std::string_view name) {
   return cell;
 }
 
-// The commands of one group (empty id: those without a group), by name.
-std::vector<size_t> commandsOf(std::string_view group) {
+struct ListingRow {
+  std::string name;
+  std::string summary;
+};
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), ::tolower);
+  return text;
+}
+
+// The commands of one group by name; those without a group (empty id) include
+// the parser's own help and completion.
+std::vector<ListingRow> commandsOf(std::string_view group, const std::vector<std::string>& summaries) {
   const auto& table = commandTable();
-  std::vector<size_t> rows;
+  std::vector<ListingRow> rows;
   for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].group == group) rows.push_back(i);
-  std::sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
-    std::string x(table[a].name), y(table[b].name);
-    std::transform(x.begin(), x.end(), x.begin(), ::tolower);
-    std::transform(y.begin(), y.end(), y.begin(), ::tolower);
-    return x < y;
-  });
+    if (table[i].group == group) rows.push_back({std::string(table[i].name), summaries.at(i)});
+  if (group.empty())
+    for (const auto& builtin : builtinCommands())
+      rows.push_back({std::string(builtin.name), std::string(builtin.summary)});
+  std::sort(rows.begin(), rows.end(),
+            [](const ListingRow& a, const ListingRow& b) { return lowered(a.name) < lowered(b.name); });
   return rows;
 }
 
 void listSection(std::ostringstream& out, std::string_view title, std::string_view group,
                  const std::vector<std::string>& summaries) {
   out << "\n" << title << "\n";
-  for (size_t row : commandsOf(group))
-    out << nameCell(commandTable()[row].name) << summaries.at(row) << "\n";
+  for (const auto& row : commandsOf(group, summaries)) out << nameCell(row.name) << row.summary << "\n";
 }
 
 }  // namespace
@@ -74,7 +85,7 @@ std::string renderRootHelp(const std::vector<std::string>& summaries) {
   out << bannerText() << "\nUsage:\n  vorlasdk [flags]\n  vorlasdk [command] [flags] [args]\n";
   for (const auto& group : commandGroups()) listSection(out, group.title, group.id, summaries);
   listSection(out, "Additional Commands", "", summaries);
-  out << "\nFlags:\n" << kFlagsListing
+  out << "\nFlags:\n" << kFlagsListing << "      --version         print the client version\n"
       << "\nUse \"vorlasdk [command] --help\" for more information about a command.\n";
   return out.str();
 }

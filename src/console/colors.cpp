@@ -1,5 +1,7 @@
 #include "console/colors.h"
 
+#include "console/escape_codes.h"
+
 namespace vorla::console {
 namespace {
 
@@ -20,6 +22,10 @@ ColorTable& libraryColors() {
 void initColors() {
   commandColors() = ColorTable{};
   libraryColors() = ColorTable{};
+  if (!escapeCodesOn()) {
+    commandColors().blank();
+    libraryColors().blank();
+  }
   const ColorTable& lib = libraryColors();
   g_taskError = lib.Red + "KO" + lib.Reset;
 }

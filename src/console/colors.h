@@ -24,8 +24,9 @@ struct ColorTable {
 ColorTable& commandColors();
 ColorTable& libraryColors();
 
-// Sets both tables to their initial codes and composes taskError from the
-// library's table (Red, "KO", Reset). Called once at start-up, before blanking.
+// Sets both tables to their initial codes (blank while escape codes are off)
+// and composes taskError from the library's table (Red, "KO", Reset). Called
+// once at start-up, before blanking.
 void initColors();
 // The red "KO" mark; stays coloured after the blanking.
 const std::string& taskError();

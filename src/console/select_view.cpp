@@ -64,28 +64,28 @@ std::vector<std::string> SelectView::render() const {
   lines.push_back(list_.label);
   std::string help = "Use the arrow keys to navigate: \u2193 \u2191 \u2192 \u2190";
   if (list_.searchable) help += "  and / toggles search";
-  lines.push_back(std::string(ansi::kFaint) + help + ansi::kReset);
+  lines.push_back(std::string(ansi::faint()) + help + ansi::reset());
   if (searching_) lines.push_back("Search: " + shownLine(typed_));
   const size_t page = std::max<size_t>(list_.pageSize, 1);
   for (size_t pos = top_; pos < visible_.size() && pos < top_ + page; ++pos) {
     const std::string& shown = list_.rows[visible_[pos]].shown;
-    std::string marker = pos == cursor_ ? std::string(ansi::kYellow) + "* " + ansi::kReset : "  ";
-    lines.push_back(marker + ansi::kCyan + shownLine(shown) + ansi::kReset);
+    std::string marker = pos == cursor_ ? std::string(ansi::yellow()) + "* " + ansi::reset() : "  ";
+    lines.push_back(marker + ansi::cyan() + shownLine(shown) + ansi::reset());
   }
   if (!list_.detailsTitle.empty() && !visible_.empty()) {
     lines.push_back("--------- " + list_.detailsTitle + " ----------");
     for (const auto& field : list_.rows[activeRow()].details)
-      lines.push_back(std::string(ansi::kFaint) + field.caption + ansi::kReset + field.separator +
-                      ansi::kYellow + shownText(field.value) + ansi::kReset);
+      lines.push_back(std::string(ansi::faint()) + field.caption + ansi::reset() + field.separator +
+                      ansi::yellow() + shownText(field.value) + ansi::reset());
   }
   return lines;
 }
 
 std::string chosenLine(const SelectList& list, size_t row) {
-  if (list.chosenCaption.empty()) return std::string(ansi::kYellow) + "*\n";
+  if (list.chosenCaption.empty()) return std::string(ansi::yellow()) + "*\n";
   std::string value = row < list.rows.size() ? shownLine(list.rows[row].chosenValue) : "";
-  return std::string(ansi::kYellow) + "* " + ansi::kReset + ansi::kFaint + list.chosenCaption +
-         ansi::kReset + "   " + ansi::kGreen + value + ansi::kReset + "\n";
+  return std::string(ansi::yellow()) + "* " + ansi::reset() + ansi::faint() + list.chosenCaption +
+         ansi::reset() + "   " + ansi::green() + value + ansi::reset() + "\n";
 }
 
 }  // namespace vorla::console

@@ -39,7 +39,7 @@ void LineLock::write(std::string_view text) {
   if (text.empty()) return;
   LineState& s = current();
   std::ostream& out = io::out();
-  if (s.frameShown) out << ansi::kEraseLine;
+  if (s.frameShown) out << ansi::eraseLine();
   s.frameShown = false;
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
@@ -56,7 +56,7 @@ bool LineLock::atLineStart() const { return current().atLineStart; }
 bool LineLock::drawFrame(std::string_view frame) {
   LineState& s = current();
   if (!s.atLineStart) return false;
-  io::out() << ansi::kEraseLine << frame << std::flush;
+  io::out() << ansi::eraseLine() << frame << std::flush;
   s.frameShown = true;
   return true;
 }
@@ -64,7 +64,7 @@ bool LineLock::drawFrame(std::string_view frame) {
 void LineLock::eraseFrame() {
   LineState& s = current();
   if (!s.frameShown) return;
-  io::out() << ansi::kEraseLine << std::flush;
+  io::out() << ansi::eraseLine() << std::flush;
   s.frameShown = false;
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "console/ansi.h"
+#include "console/escape_codes.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/shared_line.h"
@@ -27,7 +28,7 @@ constexpr auto kInterval = std::chrono::milliseconds(100);
 // Draws only while the cursor stands at the start of a line, so that a
 // partial line of text (a log piece, a " + ") is never wiped.
 void drawFrame(const std::string& frame) {
-  LineLock().drawFrame(std::string("Waiting: ") + ansi::kGreenBold + frame + ansi::kReset);
+  LineLock().drawFrame(std::string("Waiting: ") + ansi::greenBold() + frame + ansi::reset());
 }
 
 void animate(const std::shared_ptr<Spinner::State>& state) {
@@ -59,7 +60,7 @@ void stopState(const std::shared_ptr<Spinner::State>& state) {
   unregisterExitHook(hookId);
   LineLock line;
   line.eraseFrame();
-  line.control(ansi::kShowCursor);
+  line.control(ansi::showCursor());
 }
 
 }  // namespace
@@ -78,11 +79,12 @@ Spinner::Spinner() : state_(std::make_shared<State>()) {}
 Spinner::~Spinner() { stop(); }
 
 void Spinner::start() {
-  if (!io::outputIsTerminal()) return;
+  // Animates only for a person: on a terminal, with escape codes on.
+  if (!io::outputIsTerminal() || !escapeCodesOn()) return;
   std::lock_guard lock(state_->mutex);
   if (state_->running) return;
   state_->running = true;
-  LineLock().control(ansi::kHideCursor);
+  LineLock().control(ansi::hideCursor());
   std::weak_ptr<State> weak = state_;
   state_->hookId = registerExitHook([weak] {
     if (auto state = weak.lock()) stopState(state);

@@ -7,14 +7,14 @@
 namespace vorla::console {
 namespace {
 
-void showCursor() { io::out() << ansi::kShowCursor << std::flush; }
+void showCursor() { io::out() << ansi::showCursor() << std::flush; }
 
 }  // namespace
 
 WidgetSession::WidgetSession(bool hideCursor) {
   if (io::keys().isTerminal()) raw_.emplace();
   if (hideCursor && io::outputIsTerminal()) {
-    io::out() << ansi::kHideCursor << std::flush;
+    io::out() << ansi::hideCursor() << std::flush;
     cursorHook_ = registerExitHook(showCursor);
   }
 }

@@ -1,11 +1,10 @@
 // Remembered credentials in the freedesktop Secret Service (GNOME Keyring,
 // KWallet) over D-Bus, through libsecret. One item per secret name; its secret
 // is a small JSON object holding the login and the password.
-#include <libsecret/secret.h>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/credential_store.h"
+#include "platform/secret_library_linux.h"
 
 namespace vorla::platform {
 namespace {
@@ -22,22 +21,26 @@ const SecretSchema* schema() {
 class SecretServiceStore : public CredentialStore {
  public:
   bool available() override {
+    const SecretLibrary* lib = secretLibrary();
+    if (!lib) return false;
     GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
-    if (error) g_error_free(error);
+    SecretService* service = lib->serviceGetSync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (error) lib->errorFree(error);
     if (!service) return false;
-    g_object_unref(service);
+    lib->objectUnref(service);
     return true;
   }
 
   std::optional<Credentials> load(const std::string& secretName) override {
+    const SecretLibrary* lib = secretLibrary();
+    if (!lib) return std::nullopt;
     GError* error = nullptr;
-    gchar* text = secret_password_lookup_sync(schema(), nullptr, &error, "secret",
-                                              secretName.c_str(), nullptr);
-    if (error) g_error_free(error);
+    gchar* text = lib->passwordLookupSync(schema(), nullptr, &error, "secret", secretName.c_str(),
+                                          nullptr);
+    if (error) lib->errorFree(error);
     if (!text) return std::nullopt;
     std::string stored(text);
-    secret_password_free(text);
+    lib->passwordFree(text);
     // Members are looked at in place: copying a deeply nested value recurses.
     auto doc = nlohmann::json::parse(stored, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) return std::nullopt;
@@ -55,11 +58,13 @@ class SecretServiceStore : public CredentialStore {
     } catch (const nlohmann::json::exception&) {
       return false;  // not UTF-8: it could not be given back unchanged, so it is not kept
     }
+    const SecretLibrary* lib = secretLibrary();
+    if (!lib) return false;
     GError* error = nullptr;
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT,
-                                             credentialEntryName(secretName).c_str(), value.c_str(),
-                                             nullptr, &error, "secret", secretName.c_str(), nullptr);
-    if (error) g_error_free(error);
+    gboolean ok = lib->passwordStoreSync(schema(), SECRET_COLLECTION_DEFAULT,
+                                         credentialEntryName(secretName).c_str(), value.c_str(),
+                                         nullptr, &error, "secret", secretName.c_str(), nullptr);
+    if (error) lib->errorFree(error);
     return ok;
   }
 };

@@ -162,5 +162,71 @@ TEST(CommandLine, SummariesCarryTheYellowShortName) {
   EXPECT_EQ(summaries[0], "<Y>cmr<R>  Regenerate ConfigMap");
 }
 
+TEST(CommandLine, HelpCommandPrintsTheSameTextsAsTheHelpOption) {
+  struct Case {
+    std::vector<std::string> help, option;
+  } cases[] = {
+      {{"help"}, {"--help"}},
+      {{"help", "promote"}, {"promote", "--help"}},
+      {{"help", "pro"}, {"pro", "--help"}},
+      {{"-c", "help", "httpd"}, {"httpd", "-h"}},
+      {{"help", "down"}, {"down", "--help"}},
+  };
+  for (const auto& c : cases) {
+    test::CommandRecord record;
+    ParseRun viaHelp = execute(c.help, record);
+    ParseRun viaOption = execute(c.option, record);
+    EXPECT_EQ(viaHelp.status, std::nullopt) << c.help.back();
+    EXPECT_EQ(viaHelp.out, viaOption.out) << c.help.back();
+    EXPECT_EQ(record.ran, nullptr);
+  }
+  test::CommandRecord record;
+  EXPECT_EQ(execute({"help"}, record).out, goldenHelp());
+}
+
+TEST(CommandLine, BuiltinCommandsRejectUnknownTopicsAndShells) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"help", "nosuch"}, "Unknown help topic \"nosuch\"\n"},
+      {{"completion", "tcsh"}, "Usage: vorlasdk completion bash|zsh|fish|powershell\n"},
+      {{"completion"}, "Usage: vorlasdk completion bash|zsh|fish|powershell\n"},
+  };
+  for (const auto& c : cases) {
+    test::CommandRecord record;
+    ParseRun run = execute(c.args, record);
+    EXPECT_EQ(run.status, 1) << c.args.back();
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(record.logins, 0);
+  }
+}
+
+TEST(CommandLine, VersionOptionPrintsTheClientVersion) {
+  test::CommandRecord record;
+  ParseRun run = execute({"--version"}, record);
+  EXPECT_EQ(run.status, std::nullopt);
+  EXPECT_EQ(run.out, "vorlasdk version 25050902\n");
+  EXPECT_EQ(record.ran, nullptr);
+}
+
+// Every shell's script names every command, alias and option spelling.
+TEST(CommandLine, CompletionScriptsCoverCommandsAliasesAndOptions) {
+  std::vector<std::string> words = {"help", "completion", "version"};
+  for (const auto& spec : commandTable()) {
+    words.emplace_back(spec.name);
+    if (!spec.alias.empty()) words.emplace_back(spec.alias);
+  }
+  // Options by name: fish spells them "-l name".
+  for (const char* option : {"canary", "verbose", "JobID", "secret", "token"}) words.emplace_back(option);
+  for (const char* shell : {"bash", "zsh", "fish", "powershell"}) {
+    test::CommandRecord record;
+    ParseRun run = execute({"completion", shell}, record);
+    EXPECT_EQ(run.status, std::nullopt) << shell;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << shell;
+    for (const auto& word : words) EXPECT_NE(run.out.find(word), std::string::npos) << shell << ": " << word;
+  }
+}
+
 }  // namespace
 }  // namespace vorla::cli
