@@ -18,6 +18,7 @@
 //   --grpc-tls           serve gRPC over TLS with the TLS identity (see --cert)
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -161,6 +162,13 @@ int main(int argc, char** argv) {
     std::thread httpThread, httpsThread;
     if (httpPort > 0) httpThread = std::thread([&] { http.listen_after_bind(); });
     if (https) httpsThread = std::thread([&] { https->listen_after_bind(); });
+    // stop() leaves alone a server whose accept loop has not started yet, so a
+    // stop signal right after "ready" would wait for its thread forever.
+    const auto waitUntilRunning = [](const httplib::Server& server) {
+      while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    if (httpThread.joinable()) waitUntilRunning(http);
+    if (httpsThread.joinable()) waitUntilRunning(*https);
 
     std::cout << json{{"ready", true}, {"grpc", grpcPort}, {"http", httpPort}, {"https", httpsPort}}.dump()
               << std::endl;

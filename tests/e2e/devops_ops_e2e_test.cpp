@@ -28,7 +28,7 @@ ip link set lo up || exit 97
 trap : INT TERM
 setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl" >"$WORK/sim.out" 2>&1 &
 sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done
+i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
 sh -c 'echo $$ >"$WORK/pid"; exec "$PROGRAM" "$COMMAND"'
 rc=$?
 kill $sim; wait $sim

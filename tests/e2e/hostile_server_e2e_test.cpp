@@ -25,7 +25,7 @@ const char* const kScript = R"(
 ip link set lo up || exit 97
 "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 >"$WORK/sim.out" 2>&1 &
 sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done
+i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
 [ -z "$COLUMNS_WIDE" ] || stty cols "$COLUMNS_WIDE"
 "$PROGRAM" mtm
 rc=$?

@@ -20,7 +20,7 @@ const char* const kScript = R"(
 ip link set lo up || exit 97
 "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 >"$WORK/sim.out" 2>&1 &
 sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done
+i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
 cd "$COMPONENT" && "$PROGRAM" down
 rc=$?
 i=0; while [ ! -s "$FAKE_TOOL_RECORD" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done

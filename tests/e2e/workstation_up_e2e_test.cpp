@@ -30,7 +30,7 @@ ip link set lo up || exit 97
 "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --https-port 443 --cert-out "$WORK/cert.pem" \
   >"$WORK/sim.out" 2>&1 &
 sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done
+i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
 cd "$DIR" && "$PROGRAM" "$@"
 rc=$?
 echo "[program ended: $rc]"
