@@ -7,7 +7,7 @@
 #include "cli/implementations.h"
 #include "httpd/connection.h"
 #include "platform/tcp.h"
-#include "session/settings.h"
+#include "util/settings.h"
 #include "util/logga.h"
 
 namespace vorla {

@@ -5,7 +5,7 @@
 #include "jobs/replies.h"
 #include "net/http_client.h"
 #include "net/url.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla::jobs {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "net/curl_global.h"
 #include "net/reply_limits.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla::net {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "net/curl_global.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla::net {
 namespace {

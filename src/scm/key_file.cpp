@@ -11,7 +11,7 @@
 #include "platform/home_dir.h"
 #include "scm/key_choice.h"
 #include "session/environment.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla {
 namespace fs = std::filesystem;

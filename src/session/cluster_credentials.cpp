@@ -4,7 +4,7 @@
 
 #include "net/http_client.h"
 #include "net/url.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla {
 namespace {

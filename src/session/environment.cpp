@@ -8,7 +8,7 @@
 #include "console/process_exit.h"
 #include "platform/home_dir.h"
 #include "session/dial_target.h"
-#include "session/settings.h"
+#include "util/settings.h"
 #include "util/dotenv.h"
 
 namespace vorla {

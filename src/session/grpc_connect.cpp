@@ -8,7 +8,7 @@
 #include "devops/grpc_client.h"
 #include "session/dial_target.h"
 #include "session/environment.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "session/cluster_credentials.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla {
 

@@ -13,7 +13,7 @@
 #include "platform/credential_store.h"
 #include "session/environment.h"
 #include "session/secret_dir.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla {
 namespace {

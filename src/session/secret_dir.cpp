@@ -10,7 +10,7 @@
 #include "platform/private_file.h"
 #include "session/environment.h"
 #include "session/secret_file.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla {
 namespace fs = std::filesystem;

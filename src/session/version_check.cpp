@@ -5,7 +5,7 @@
 #include "platform/executable_path.h"
 #include "session/environment.h"
 #include "session/login.h"
-#include "session/settings.h"
+#include "util/settings.h"
 
 namespace vorla {
 

@@ -7,7 +7,7 @@
 #include "console/spinner.h"
 #include "platform/system_name.h"
 #include "session/environment.h"
-#include "session/settings.h"
+#include "util/settings.h"
 #include "workstation/verified_file.h"
 
 namespace vorla::workstation {

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 const char* const kScript = R"(
 ip link set lo up || exit 97
 trap : INT TERM
+: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
 setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl" >"$WORK/sim.out" 2>&1 &
 sim=$!
 i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done

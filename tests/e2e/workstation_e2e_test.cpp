@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 #if defined(VORLA_SIM_BINARY) && defined(VORLA_FAKE_TOOL)
 const char* const kScript = R"(
 ip link set lo up || exit 97
+: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
 "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 >"$WORK/sim.out" 2>&1 &
 sim=$!
 i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done

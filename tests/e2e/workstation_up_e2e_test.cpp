@@ -27,6 +27,7 @@ using nlohmann::json;
 const char* const kScript = R"(
 trap : INT
 ip link set lo up || exit 97
+: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
 "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --https-port 443 --cert-out "$WORK/cert.pem" \
   >"$WORK/sim.out" 2>&1 &
 sim=$!

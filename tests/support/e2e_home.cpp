@@ -13,6 +13,7 @@ namespace {
 // simulator and ends with the program's status.
 const char* const kRunScript = R"(
 ip link set lo up || exit 97
+: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
 "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl" >"$WORK/sim.out" 2>&1 &
 sim=$!
 i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done

@@ -3,7 +3,7 @@
 
 #include "session/dial_target.h"
 #include "session/environment.h"
-#include "session/settings.h"
+#include "util/settings.h"
 #include "support/console_capture.h"
 #include "support/temp_home.h"
 

@@ -1,4 +1,4 @@
-#include "session/settings.h"
+#include "util/settings.h"
 
 #include <cstdlib>
 
