@@ -23,13 +23,10 @@ namespace fs = std::filesystem;
 #ifdef VORLA_SIM_BINARY
 // The shell traps the signals so that Ctrl-C reaches the program alone and the
 // shell still stops the simulator (in a session of its own, out of Ctrl-C's reach); the program runs under the pid it writes.
-const char* const kScript = R"(
+const std::string kScript = std::string(test::kStartSimulator) + R"(
 ip link set lo up || exit 97
 trap : INT TERM
-: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
-setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl" >"$WORK/sim.out" 2>&1 &
-sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
+start_sim setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl"
 sh -c 'echo $$ >"$WORK/pid"; exec "$PROGRAM" "$COMMAND"'
 rc=$?
 kill $sim; wait $sim

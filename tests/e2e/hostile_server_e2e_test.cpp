@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/e2e_home.h"
 #include "support/pty_process.h"
 #include "support/screen.h"
 
@@ -21,12 +22,9 @@ using test::PtyProcess;
 namespace fs = std::filesystem;
 
 #ifdef VORLA_SIM_BINARY
-const char* const kScript = R"(
+const std::string kScript = std::string(test::kStartSimulator) + R"(
 ip link set lo up || exit 97
-: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
-"$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 >"$WORK/sim.out" 2>&1 &
-sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
+start_sim "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80
 [ -z "$COLUMNS_WIDE" ] || stty cols "$COLUMNS_WIDE"
 "$PROGRAM" mtm
 rc=$?

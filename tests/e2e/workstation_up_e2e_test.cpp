@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "support/e2e_home.h"
 #include "support/pty_process.h"
 #include "support/sim_process.h"
 
@@ -24,14 +25,10 @@ using nlohmann::json;
 #if defined(VORLA_SIM_BINARY) && defined(VORLA_FAKE_TOOL)
 // A Ctrl-C reaches every process of the terminal: the shell only traps it so
 // that it can still stop the simulator.
-const char* const kScript = R"(
+const std::string kScript = std::string(test::kStartSimulator) + R"(
 trap : INT
 ip link set lo up || exit 97
-: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
-"$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --https-port 443 --cert-out "$WORK/cert.pem" \
-  >"$WORK/sim.out" 2>&1 &
-sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
+start_sim "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --https-port 443 --cert-out "$WORK/cert.pem"
 cd "$DIR" && "$PROGRAM" "$@"
 rc=$?
 echo "[program ended: $rc]"

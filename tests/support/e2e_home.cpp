@@ -7,16 +7,22 @@
 
 namespace vorla::test {
 
+const char* const kStartSimulator = R"(
+start_sim() {
+  : >"$WORK/sim.out"
+  "$@" >"$WORK/sim.out" 2>&1 &
+  sim=$!
+  i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
+}
+)";
+
 namespace {
 
 // Starts the simulator, runs the program in the foreground, stops the
 // simulator and ends with the program's status.
-const char* const kRunScript = R"(
+const std::string kRunScript = std::string(kStartSimulator) + R"(
 ip link set lo up || exit 97
-: >"$WORK/sim.out"  # a ready line left by an earlier run must not count
-"$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl" >"$WORK/sim.out" 2>&1 &
-sim=$!
-i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
+start_sim "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl"
 "$PROGRAM" "$COMMAND"
 rc=$?
 kill $sim; wait $sim

@@ -24,6 +24,11 @@ const Dialogue& sampleLogin();
 // Whether this machine lets a test enter a network namespace of its own.
 bool networkNamespaces();
 
+// Shell lines that define start_sim: it empties $WORK/sim.out (a ready line left
+// by an earlier run must not count), starts its arguments in the background with
+// their output there, keeps the pid in $sim, and waits up to 30 s for the ready line.
+extern const char* const kStartSimulator;
+
 class E2EHome {
  public:
   E2EHome();
