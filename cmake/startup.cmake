@@ -2,7 +2,8 @@
 # each shared library (page faults and relocations dominate), so on Linux the
 # program links the libraries that Debian ships as static archives (gRPC, absl,
 # protobuf, yaml-cpp, libgit2, curl, OpenSSL and their helpers) statically;
-# only those without archives (curl's gssapi, ldap and rtmp, ...) stay shared.
+# curl's LDAP, RTMP and GSS-API libraries have no archives and pull in twenty
+# more shared ones; the program never uses them, so small stand-ins replace them.
 # libsecret is not linked at all: it is loaded when credentials are first used. Only the program is linked this way: the tests and the simulator keep
 # the shared libraries, which link faster. VORLA_STATIC_DEPS=OFF gives the fully
 # dynamic program for distributions that want it.
@@ -17,6 +18,14 @@ option(VORLA_STATIC_DEPS "Link the program's libraries statically where archives
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Fewer relocations, no dependency on a library the program never calls.
   target_link_options(vorlasdk PRIVATE LINKER:-O1 LINKER:--as-needed LINKER:--hash-style=gnu)
+  # Relative relocations packed into a bitmap: the loader reads a few kilobytes
+  # instead of about a megabyte. The linker packs them only when the C library
+  # it links against can read them (glibc 2.36 and later).
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" VORLA_LINKER_PACKS_RELOCS)
+  if(VORLA_LINKER_PACKS_RELOCS)
+    target_link_options(vorlasdk PRIVATE LINKER:-z,pack-relative-relocs)
+  endif()
 endif()
 
 if(VORLA_STATIC_DEPS)
@@ -29,6 +38,11 @@ if(VORLA_STATIC_DEPS)
   set(vorla_shared_rest "")
   # Private dependencies of archives that their pkg-config files leave out.
   foreach(lib IN LISTS VORLA_LINKED_STATIC_LIBRARIES ITEMS brotlicommon unistring)
+    # Stood in for by src/net/curl_unused_protocols.cpp (the program speaks
+    # HTTP and HTTPS only).
+    if(lib MATCHES "^(ldap|lber|rtmp|gssapi_krb5)$")
+      continue()
+    endif()
     if(lib MATCHES "^(dl|rt|m|pthread|atomic|c)$")
       list(APPEND vorla_shared_rest ${lib})
       continue()
@@ -58,6 +72,7 @@ if(VORLA_STATIC_DEPS)
   # code included), so they define every symbol before the shared copies on the
   # rest of the line are reached; with --as-needed those shared copies are then
   # left out, and no library is linked twice.
+  target_sources(vorlasdk PRIVATE src/net/curl_unused_protocols.cpp)
   target_link_libraries(vorlasdk PRIVATE vorla vorla_pb
     "-Wl,--start-group" ${vorla_static_archives} "-Wl,--end-group" ${vorla_shared_rest})
   # The C++ runtime too: two shared libraries fewer to map and relocate.

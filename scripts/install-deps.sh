@@ -11,7 +11,7 @@ packages=(
   libgit2-dev libsecret-1-dev
   # static archives of the libraries the program links statically (Linux release build)
   libabsl-dev libre2-dev libc-ares-dev zlib1g-dev libssh2-1-dev libhttp-parser-dev
-  libpcre2-dev libmbedtls-dev libidn2-dev libbrotli-dev libnghttp2-dev libpsl-dev libzstd-dev
+  libpcre2-dev libmbedtls-dev libidn2-dev libunistring-dev libbrotli-dev libnghttp2-dev libpsl-dev libzstd-dev
   # packages: cpack's Debian generator reads the runtime dependencies with dpkg-shlibdeps
   dpkg-dev file
   libgtest-dev libgmock-dev

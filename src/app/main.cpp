@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> summaries = cli::composeSummaries(colors.Yellow, colors.Reset);
     colors.blank();
     cli::CommandLine commandLine(std::move(summaries));
-    cli::startInterruptWatcher();
 
     // The environment file fills Host and Env before the command line is parsed.
     GetEnviroFile();

@@ -1,6 +1,7 @@
 #include "cli/prologue.h"
 
 #include "cli/implementations.h"
+#include "cli/interrupt_watcher.h"
 #include "console/box.h"
 #include "console/colors.h"
 #include "console/header.h"
@@ -78,6 +79,7 @@ void runWithPrologue(const CommandSpec& spec, const Invocation& base, const Comm
 
 CommandEnv realCommandEnv() {
   CommandEnv env;
+  env.prepare = startInterruptWatcher;
   env.login = DoLogin;
   env.checkExecutable = CheckExecutable;
   env.implementation = [](const CommandSpec& spec, const Invocation& invocation) {
@@ -88,6 +90,7 @@ CommandEnv realCommandEnv() {
 
 void runCommand(const CommandSpec& spec, const Options& options,
                 const std::vector<std::string>& args, const CommandEnv& env) {
+  if (env.prepare) env.prepare();
   const Invocation base{LoginRes{}, options, args};
   switch (spec.prologue) {
     case Prologue::None: env.implementation(spec, base); break;

@@ -12,6 +12,9 @@
 namespace vorla::cli {
 
 struct CommandEnv {
+  // Process-wide set-up that only a running command needs (the Ctrl-C
+  // watcher); help, version and completion go without it.
+  std::function<void()> prepare;
   std::function<LoginRes(const std::string& secret, const std::string& token,
                          const std::string& version, bool canary, const Tenant& tenant)>
       login;

@@ -34,6 +34,7 @@ cli::CommandEnv fakeCommandEnv(CommandRecord& record, const std::string& loginEr
     res.Desc = loginErr == "0" ? "ok" : "wrong password";
     return res;
   };
+  env.prepare = [&record] { ++record.preparations; };
   env.checkExecutable = [missingTools] { return missingTools; };
   env.implementation = [&record](const cli::CommandSpec& spec, const cli::Invocation& invocation) {
     record.ran = &spec;

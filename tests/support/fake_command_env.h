@@ -10,6 +10,7 @@ namespace vorla::test {
 
 struct CommandRecord {
   int logins = 0;
+  int preparations = 0;  // process-wide set-ups (the Ctrl-C watcher) asked for
   std::string loginSecret, loginToken, loginVersion;
   bool loginCanary = false;
   std::string loginTenant = "unset";

@@ -95,6 +95,33 @@ TEST(CommandLine, PersistentOptionsBeforeOrAfterTheCommand) {
   }
 }
 
+// Help, version and completion start no Ctrl-C watcher thread (start-up cost);
+// a command that runs gets it before its login.
+TEST(CommandLine, OnlyARunningCommandPreparesTheProcess) {
+  struct Case {
+    std::vector<std::string> args;
+    int preparations;
+  } cases[] = {
+      {{}, 0},
+      {{"--help"}, 0},
+      {{"promote", "--help"}, 0},
+      {{"help", "promote"}, 0},
+      {{"--version"}, 0},
+      {{"completion", "bash"}, 0},
+      {{"--no-such-option"}, 0},
+      {{"promote"}, 1},
+      {{"down"}, 1},
+  };
+  for (const auto& c : cases) {
+    test::CommandRecord record;
+    execute(c.args, record);
+    EXPECT_EQ(record.preparations, c.preparations) << (c.args.empty() ? "" : c.args.front());
+    if (c.preparations == 1) {
+      EXPECT_EQ(record.logins, 1) << c.args.front();
+    }
+  }
+}
+
 TEST(CommandLine, TheTokenComesFromVorlaTokenUnlessTheOptionGivesOne) {
   struct Case {
     std::vector<std::string> args;
