@@ -6,10 +6,10 @@
 
 #include "cli/command_line.h"
 #include "cli/command_table.h"
-#include "cli/interrupt_watcher.h"
 #include "cli/prologue.h"
 #include "console/colors.h"
 #include "console/escape_codes.h"
+#include "console/interrupt_watcher.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "platform/signals.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     io::err() << "Error: " << e.what() << "\n";
     status = 1;
   }
-  cli::stopInterruptWatcher();
+  console::stopInterruptWatcher();
   runExitHooks();
   return status;
 }

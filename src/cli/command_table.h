@@ -6,11 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "session/client_version.h"
 #include "session/login_res.h"
 
 namespace vorla::cli {
-
-inline constexpr const char* kClientVersion = "25050902";
 
 // The values of the five persistent options.
 struct Options {

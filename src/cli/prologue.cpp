@@ -1,10 +1,10 @@
 #include "cli/prologue.h"
 
 #include "cli/implementations.h"
-#include "cli/interrupt_watcher.h"
 #include "console/box.h"
 #include "console/colors.h"
 #include "console/header.h"
+#include "console/interrupt_watcher.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/sanitize.h"
@@ -79,7 +79,7 @@ void runWithPrologue(const CommandSpec& spec, const Invocation& base, const Comm
 
 CommandEnv realCommandEnv() {
   CommandEnv env;
-  env.prepare = startInterruptWatcher;
+  env.prepare = console::startInterruptWatcher;
   env.login = DoLogin;
   env.checkExecutable = CheckExecutable;
   env.implementation = [](const CommandSpec& spec, const Invocation& invocation) {

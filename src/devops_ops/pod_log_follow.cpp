@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "cli/interrupt_watcher.h"
+#include "console/interrupt_watcher.h"
 #include "console/process_exit.h"
 #include "console/shared_line.h"
 #include "console/spinner.h"
@@ -44,7 +44,7 @@ void writeOnOwnLine(const std::string& text) {
 
 void PodLogFollower::run(const pb::podLogStreamRequest& request) {
   auto log = devops::openPodLog();
-  cli::SignalOwnership signals([this] { onSignal(); });
+  console::SignalOwnership signals([this] { onSignal(); });
   if (!log->stream->Write(request)) {
     const grpc::Status status = log->stream->Finish();
     if (!claimEnd()) parkUntilKilled();
@@ -87,7 +87,7 @@ void PodLogFollower::onSignal() {
   // The stream is over and the process ends on its own.
   if (before == Phase::Ended) return;
   // A second signal while the kill is on its way.
-  if (before == Phase::Killing) cli::endProcessNow(1);
+  if (before == Phase::Killing) console::endProcessNow(1);
   // The watcher thread must stay free to take a second signal.
   std::thread([this] { sendKillAndEnd(spinner_); }).detach();
 }

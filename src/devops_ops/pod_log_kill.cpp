@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "cli/interrupt_watcher.h"
+#include "console/interrupt_watcher.h"
 #include "console/shared_line.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
@@ -53,7 +53,7 @@ void sendKillAndEnd(console::Spinner& spinner) {
     spinner.stop();
     console::writeShared("\n\nDeployment Log is killed by the user\n\n");
   }
-  cli::endProcessNow(1);
+  console::endProcessNow(1);
 }
 
 }  // namespace vorla::devops_ops

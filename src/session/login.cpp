@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "cli/command_table.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
@@ -11,6 +10,7 @@
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "platform/credential_store.h"
+#include "session/client_version.h"
 #include "session/environment.h"
 #include "session/secret_dir.h"
 #include "util/settings.h"
@@ -180,7 +180,7 @@ LoginRes loginOnce(const std::string& secret, const std::string& token, const st
   }
 
   size_t chosen = chooseTenant(res.Tenants);
-  return loginOnce(secret, token, cli::kClientVersion, canary, res.Tenants[chosen], true);
+  return loginOnce(secret, token, kClientVersion, canary, res.Tenants[chosen], true);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "cli/interrupt_watcher.h"
+#include "console/interrupt_watcher.h"
 #include "console/io.h"
 #include "console/prompt.h"
 #include "console/select_list.h"
@@ -60,7 +60,7 @@ TEST(TerminalSession, CtrlCSignalRestoresTheTerminalAndEndsWithZero) {
   } cases[] = {
       {"at a prompt",
        [] {
-         cli::startInterruptWatcher();
+         console::startInterruptWatcher();
          console::promptText("Login");
          return 5;  // not reached: the watcher ends the process
        },
@@ -69,7 +69,7 @@ TEST(TerminalSession, CtrlCSignalRestoresTheTerminalAndEndsWithZero) {
       // frame is drawn after the message.
       {"while the spinner runs",
        [] {
-         cli::startInterruptWatcher();
+         console::startInterruptWatcher();
          console::Spinner spinner;
          spinner.start();
          console::promptText("");
@@ -97,10 +97,10 @@ TEST(TerminalSession, CtrlCSignalRestoresTheTerminalAndEndsWithZero) {
 
 TEST(TerminalSession, ACommandCanOwnTheSignals) {
   auto child = PtyProcess::fork([] {
-    cli::startInterruptWatcher();
-    cli::SignalOwnership owner([] {
+    console::startInterruptWatcher();
+    console::SignalOwnership owner([] {
       io::out() << "stream stopped\n";
-      cli::endProcessNow(1);
+      console::endProcessNow(1);
     });
     console::promptText("Following");
     return 5;

@@ -7,12 +7,13 @@
 #include <functional>
 #include <string>
 
-namespace vorla::cli {
+namespace vorla::console {
 
 std::string killedByUserText();
 
-// Starts the watcher at start-up (it blocks the signals in the calling thread
-// first); stopInterruptWatcher joins it at the end of main.
+// Starts the watcher when a command starts to run (it blocks the signals in
+// the calling thread first); stopInterruptWatcher joins it at the end of main.
+// Help, version and completion run without it.
 void startInterruptWatcher();
 void stopInterruptWatcher();
 
@@ -36,4 +37,4 @@ class SignalOwnership {
   int id_;
 };
 
-}  // namespace vorla::cli
+}  // namespace vorla::console

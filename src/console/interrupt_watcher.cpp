@@ -1,4 +1,4 @@
-#include "cli/interrupt_watcher.h"
+#include "console/interrupt_watcher.h"
 
 #include <map>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
-namespace vorla::cli {
+namespace vorla::console {
 namespace {
 
 std::mutex g_mutex;
@@ -80,4 +80,4 @@ SignalOwnership::~SignalOwnership() {
   g_owners.erase(id_);
 }
 
-}  // namespace vorla::cli
+}  // namespace vorla::console
