@@ -4,8 +4,9 @@
 # protobuf, yaml-cpp, libgit2, curl, OpenSSL and their helpers) statically;
 # curl's LDAP, RTMP and GSS-API libraries have no archives and pull in twenty
 # more shared ones; the program never uses them, so small stand-ins replace them.
-# libsecret is not linked at all: it is loaded when credentials are first used. Only the program is linked this way: the tests and the simulator keep
-# the shared libraries, which link faster. VORLA_STATIC_DEPS=OFF gives the fully
+# libsecret is not linked at all: it is loaded when credentials are first used.
+# Only the program is linked this way: the tests and the simulator keep the
+# shared libraries, which link faster. VORLA_STATIC_DEPS=OFF gives the fully
 # dynamic program for distributions that want it.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT VORLA_SANITIZE)
   set(VORLA_STATIC_DEPS_DEFAULT ON)

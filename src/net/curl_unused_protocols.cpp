@@ -1,20 +1,19 @@
 // Linked into the statically linked Linux program only. Debian's libcurl
-// archive is built with LDAP, RTMP and GSS-API (Negotiate) support (libgit2's
-// with GSS-API too), and those
-// three come only as shared libraries, which pull in about twenty more
-// (Kerberos, SASL, GnuTLS and its helpers). Loading and initialising them
-// cost about half of the program's start-up. The program speaks HTTP and HTTPS
-// only: every transfer sets CURLOPT_PROTOCOLS_STR to "http,https", follows no
-// redirects and asks for no Negotiate authentication, so libcurl never calls
-// into those libraries. These definitions stand in for them and, should that
-// ever change, answer "not available" in each library's own terms instead of
-// crashing.
+// archive is built with LDAP, RTMP and GSS-API (Negotiate) support, and
+// libgit2's with GSS-API too. Those three come only as shared libraries, which
+// pull in about twenty more (Kerberos, SASL, GnuTLS and its helpers); loading
+// and initialising them cost about half of the program's start-up. The program
+// speaks HTTP and HTTPS only: every transfer sets CURLOPT_PROTOCOLS_STR to
+// "http,https", follows no redirects and asks for no Negotiate authentication,
+// so libcurl never calls into those libraries. These definitions stand in for
+// them and, should that ever change, answer "not available" in each library's
+// own terms instead of crashing.
 #include <cstdint>
 
 namespace {
-constexpr int kLdapNotSupported = -12;                       // LDAP_NOT_SUPPORTED
-constexpr std::uint32_t kGssUnavailable = 16u << 16;          // GSS_S_UNAVAILABLE
-constexpr int kLdapResultsDone = -1;                         // ldap_msgtype of no message
+constexpr int kLdapNotSupported = -12;               // LDAP_NOT_SUPPORTED
+constexpr std::uint32_t kGssUnavailable = 16u << 16;  // GSS_S_UNAVAILABLE
+constexpr int kLdapResultsDone = -1;                  // ldap_msgtype of no message
 
 std::uint32_t gssUnavailable(std::uint32_t* minor) {
   if (minor != nullptr) *minor = 0;
