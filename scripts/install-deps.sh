@@ -25,6 +25,10 @@ packages=(
   hyperfine wrk
   # libFuzzer targets of the parsers (scripts/fuzz.sh)
   clang libclang-rt-14-dev
+  # the compiler cache that scripts/test.sh uses when present
+  ccache
+  # the Windows cross-build and its tests under wine
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()
