@@ -18,7 +18,8 @@ struct HostPort {
   std::string host;
   int port = 22;
 };
-// "host", "host:port" or "[v6]:port"; nullopt for an empty text or a bad port.
+// "host", "host:port", "[v6]:port" or a bare IPv6 literal; nullopt for an empty
+// host or a bad port.
 std::optional<HostPort> sshHostPort(const std::string& setting);
 
 // The git host's SSH port (setting VORLA_GIT_SSH_HOST).

@@ -62,8 +62,9 @@ struct Workstation {
     std::ifstream pub(ssh / "id_ed25519.pub");
     std::string publicKey;
     std::getline(pub, publicKey);
-    // The user's own key stands in for the git host's key.
+    // The user's own key stands in for the git host's key, hashed as ssh-keygen -H leaves it.
     std::ofstream(ssh / "known_hosts") << "[127.0.0.1]:" << kSshPort << " " << publicKey << "\n";
+    test::runShell("ssh-keygen -q -H -f " + test::quoted((ssh / "known_hosts").string()) + " >/dev/null");
     home.writeFile(".env", "Env=int\n");
     home.writeFile("sshKey.json", R"({"acme":"id_ed25519"})");
     fs::create_directories(home.programHome() / "bin");
@@ -222,7 +223,10 @@ const std::vector<Fault>& faults() {
        [](Workstation& ws, const auto&) { ws.env().set("VORLA_GIT_SSH_HOST", "127.0.0.1:2223"); },
        "❌ git host for SSH 127.0.0.1:2223 not reachable on port 2223: Couldn't connect to server", 2},
       {"HostKeyUnknown", {}, nullptr,
-       [](Workstation& ws, const auto&) { fs::remove(ws.home.path() / ".ssh" / "known_hosts"); },
+       [](Workstation& ws, const auto&) {
+         std::ofstream(ws.home.path() / ".ssh" / "known_hosts") << "[127.0.0.1]:2223 ssh-ed25519 "
+                                                                   "AAAAC3NzaC1lZDI1NTE5AAAAIAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n";
+       },
        "❌ [127.0.0.1]:2222 is not in <home>/.ssh/known_hosts"},
       {"CredentialStoreUnreachable", {}, nullptr, nullptr,
        "❌ credential store not reachable: every login asks for your password", 1, Store::Unreachable},
