@@ -70,7 +70,7 @@ int runDoctor(const std::string& secretOption, bool canary, const Limits& limits
   // Worked out here: an unknown architecture is reported on the console.
   const auto toolUrl = workstation::getDownloadURL(
       platform::systemName(), workstation::requestedArchitecture(workstation::ownArchitecture()), "stable");
-  Pending tool = beside([toolUrl] { return Findings{checkTool(toolUrl)}; });
+  Pending tool = beside([toolUrl, path = workstation::toolPath()] { return Findings{checkTool(path, toolUrl)}; });
 
   std::vector<Pending> settingsSection;
   settingsSection.push_back(done(setup.findings));

@@ -22,9 +22,9 @@ Findings checkSshKeys();
 // finding when that setting is unset or malformed (its own check says so).
 Findings checkKnownHost(const std::string& sshHostSetting);
 
-// The tool file against the checksum published beside `downloadUrl` (or the
-// setting VORLA_TOOL_SHA256). Reads the network: run it beside the others.
-Finding checkTool(const net::Result<std::string>& downloadUrl);
+// The tool file at `path` against the checksum published beside `downloadUrl`
+// (or the setting VORLA_TOOL_SHA256). Reads the network: run it beside the others.
+Finding checkTool(const std::string& path, const net::Result<std::string>& downloadUrl);
 
 // The kubeconfig present and readable by its owner only.
 Finding checkKubeconfig();

@@ -246,7 +246,8 @@ const std::vector<Fault>& faults() {
        [](Workstation& ws, const auto&) { std::ofstream(ws.path("bin/okteto"), std::ios::app) << "# changed\n"; },
        "❌ KubeSync 3.5.1 at <program>/bin/okteto differs from the published one"},
       {"NoPublishedChecksum", {}, [](nlohmann::json& d) { d["toolSite"] = {{"fault", "noChecksum"}}; }, nullptr,
-       "❌ KubeSync 3.5.1 at <program>/bin/okteto not verified: no checksum published for the download: 404 Not Found"},
+       "❌ KubeSync 3.5.1 at <program>/bin/okteto not verified: "
+       "no checksum published for the download: 404 Not Found"},
       {"KubeconfigMissing", {}, nullptr, [](Workstation& ws, const auto&) { fs::remove(ws.path("kubeconfig.yaml")); },
        "❌ no kubeconfig at <program>/kubeconfig.yaml"},
       {"KubeconfigReadableByOthers", {}, nullptr,
