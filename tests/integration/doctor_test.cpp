@@ -177,6 +177,16 @@ TEST(Doctor, EveryServiceUpPassesEveryCheck) {
     EXPECT_EQ(run.logins[0].value(field, ""), "") << field;
 }
 
+TEST(Doctor, DevopsServerOverTlsAnswersWhenTlsIsSet) {
+  Workstation ws;
+  const DoctorRun run = runDoctor(ws, simData(), {"--grpc-tls"}, [](Workstation& w, const test::SimProcess&) {
+    w.env().set("VORLA_DEVOPS_TLS", "1");
+  });
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("\n✅ devops server 127.0.0.1:51051 over TLS\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n✅ devops server 127.0.0.1:51051 answers over TLS\n"), std::string::npos) << run.out;
+}
+
 // One service down or refusing, or one piece of the workstation missing: exit
 // status 1 and the failed line; every other check still passes.
 struct Fault {
