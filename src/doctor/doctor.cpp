@@ -19,9 +19,16 @@ namespace {
 
 using Pending = std::future<Findings>;
 
+// A check on a thread of its own, started at once.
 template <class Check>
 Pending beside(Check check) {
   return std::async(std::launch::async, std::move(check));
+}
+
+// A check run on this thread when its section is printed.
+template <class Check>
+Pending inTurn(Check check) {
+  return std::async(std::launch::deferred, std::move(check));
 }
 
 // Prints a section once each of its checks is done, in the order given.
@@ -34,12 +41,6 @@ size_t printSection(const std::string& title, std::vector<Pending>& checks) {
     io::out() << renderFindings(findings) << std::flush;
   }
   return failed;
-}
-
-Pending done(Findings findings) {
-  std::promise<Findings> value;
-  value.set_value(std::move(findings));
-  return value.get_future();
 }
 
 }  // namespace
@@ -73,15 +74,15 @@ int runDoctor(const std::string& secretOption, bool canary, const Limits& limits
   Pending tool = beside([toolUrl, path = workstation::toolPath()] { return Findings{checkTool(path, toolUrl)}; });
 
   std::vector<Pending> settingsSection;
-  settingsSection.push_back(done(setup.findings));
+  settingsSection.push_back(inTurn([&] { return setup.findings; }));
   std::vector<Pending> credentials;
-  credentials.push_back(done(checkCredentialStore(secretOption)));
+  credentials.push_back(inTurn([&] { return checkCredentialStore(secretOption); }));
   std::vector<Pending> workstation;
-  workstation.push_back(done({checkGit()}));
-  workstation.push_back(done(checkSshKeys()));
-  workstation.push_back(done(checkKnownHost(sshHost)));
+  workstation.push_back(inTurn([] { return Findings{checkGit()}; }));
+  workstation.push_back(inTurn(checkSshKeys));
+  workstation.push_back(inTurn([&] { return checkKnownHost(sshHost); }));
   workstation.push_back(std::move(tool));
-  workstation.push_back(done({checkKubeconfig()}));
+  workstation.push_back(inTurn([] { return Findings{checkKubeconfig()}; }));
 
   size_t failed = printSection("Settings", settingsSection);
   failed += printSection("Credentials", credentials);
