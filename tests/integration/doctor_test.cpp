@@ -92,10 +92,14 @@ struct DoctorRun {
 
 // The simulator with `data` and `flags`, the services pointed at it, then doctor.
 enum class Store { Remembered, Empty, Unreachable };
+// Where the devops connection goes: where the settings say, the simulator
+// (when Host names another machine), or the git host's port, which accepts
+// connections and never answers.
+enum class Devops { AsSet, Simulator, Silent };
 
 DoctorRun runDoctor(Workstation& ws, const nlohmann::json& data, const std::vector<std::string>& flags,
               const std::function<void(Workstation&, const test::SimProcess&)>& change = nullptr,
-              Store store = Store::Remembered, bool keepDevopsOnTheSimulator = false) {
+              Store store = Store::Remembered, Devops devops = Devops::AsSet) {
   test::SimOptions options(data, flags);
   options.args.insert(options.args.end(), {"--https-port", "443"});
   options.grpcPort = 51051;
@@ -110,7 +114,8 @@ DoctorRun runDoctor(Workstation& ws, const nlohmann::json& data, const std::vect
   EXPECT_NE(sshPort, nullptr) << error;
   if (change) change(ws, sim);
   std::optional<devops::DialRedirect> redirect;
-  if (keepDevopsOnTheSimulator) redirect.emplace(sim.grpcTarget());
+  if (devops == Devops::Simulator) redirect.emplace(sim.grpcTarget());
+  if (devops == Devops::Silent) redirect.emplace("127.0.0.1:" + std::to_string(kSshPort));
   // Remembered for the server the settings name once changed.
   if (store == Store::Remembered) ws.store.save(rememberedEntryName(""), {"mario.rossi@vorla.test", "try-me"});
   test::UnreachableStore unreachable;
@@ -197,7 +202,7 @@ struct Fault {
   std::string line;  // the start of the failed line; <home> and <program> stand for the folders
   size_t failures = 1;
   Store store = Store::Remembered;
-  bool keepDevopsOnTheSimulator = false;  // when Host names another machine
+  Devops devops = Devops::AsSet;
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -215,10 +220,19 @@ const std::vector<Fault>& faults() {
        "   → download the current client from https://127.0.0.1/api/v4/vorlasdk/download?file=win"},
       {"RestDown", {}, nullptr,
        [](Workstation& ws, const test::SimProcess&) { ws.env().set("Host", "https://127.0.0.2"); },
-       "❌ REST API https://127.0.0.2 not reachable: Couldn't connect to server", 1, Store::Remembered, true},
+       "❌ REST API https://127.0.0.2 not reachable: Couldn't connect to server", 1, Store::Remembered,
+       Devops::Simulator},
+      {"DevopsSilent", {}, nullptr, nullptr,
+       "❌ devops server 127.0.0.1:51051 does not answer over plaintext: rpc error: code = DeadlineExceeded", 1,
+       Store::Remembered, Devops::Silent},
       {"TrackerDown", {}, nullptr,
        [](Workstation& ws, const auto&) { ws.env().set("VORLA_TRACKER_URL", "https://127.0.0.1:1"); },
        "❌ tracker https://127.0.0.1:1 not reachable: Couldn't connect to server"},
+      {"TrackerSilent", {}, nullptr,
+       [](Workstation& ws, const auto&) {
+         ws.env().set("VORLA_TRACKER_URL", "https://127.0.0.1:" + std::to_string(kSshPort));
+       },
+       "❌ tracker https://127.0.0.1:2222 not reachable: Timeout was reached"},
       {"TrackerNotSet", {}, nullptr, [](Workstation& ws, const auto&) { unset(ws, "VORLA_TRACKER_URL"); },
        "❌ tracker not checked: VORLA_TRACKER_URL is not set"},
       {"GitApiRefusesTls", {}, nullptr,
@@ -293,7 +307,7 @@ TEST_P(DoctorFault, FailsWithTheLineOfTheFault) {
   Workstation ws;
   auto data = simData();
   if (fault.data) fault.data(data);
-  const DoctorRun run = runDoctor(ws, data, fault.simFlags, fault.change, fault.store, fault.keepDevopsOnTheSimulator);
+  const DoctorRun run = runDoctor(ws, data, fault.simFlags, fault.change, fault.store, fault.devops);
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("\n" + withFolders(fault.line, ws)), std::string::npos) << run.out;
   EXPECT_EQ(countOf(run.out, "\n❌ "), fault.failures) << run.out;
