@@ -1,6 +1,7 @@
 #include "cli/command_table.h"
 
 #include "cli/implementations.h"
+#include "doctor/doctor.h"
 
 namespace vorla::cli {
 namespace {
@@ -47,6 +48,15 @@ std::vector<CommandSpec> buildTable() {
        "dv\n\t\n  To try your code in kubernetes environment, use okteto.\n\t\n\t",
        P::Workstation, "Developer", "Work your issue on your environment",
        [](const Invocation& i) { Developer(i.session, i.options.Secret, i.args); }, 0},
+      {"doctor", "doc", "", "doc", "  Check your set-up",
+       "Check your set-up: the settings and where each comes from, the credential store, the "
+       "devops\n  server, the REST API, the tracker, the git host, git, the SSH key, the "
+       "development-container\n  tool and the kubeconfig. Nobody is logged in and no credentials "
+       "are sent. The tracker and the\n  git host are those of VORLA_TRACKER_URL, VORLA_GIT_API_URL "
+       "and VORLA_GIT_SSH_HOST.\n  Exit status 0 when every check passes, 1 otherwise.\n\n  $ "
+       "./vorlasdk doc",
+       P::None, "", "", [](const Invocation& i) { Doctor(i.options.Secret, i.options.Canary); },
+       std::nullopt},
       {"down", "down", "dev", "dwn", "  Stop the developer container",
        "Stop the developer container\n  When the programme stops, follow the instructions\n\n  "
        "$ ./vorlasdk down\n\t\n\t",

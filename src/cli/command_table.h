@@ -1,5 +1,5 @@
 #pragma once
-// The one table of the sixteen commands, read by the help listing, the parser
+// The one table of the commands, read by the help listing, the parser
 // set-up and the dispatcher alike.
 #include <optional>
 #include <string>
@@ -26,7 +26,7 @@ enum class Prologue {
   TokenAware,   // headers and footer only without a token
   Workstation,  // like Always, with the workstation check before the login
   Review,       // the review box, workstation check, login; no footer
-  None,         // no login at all (httpd)
+  None,         // no login at all (httpd, doctor)
 };
 
 struct Invocation {

@@ -7,6 +7,7 @@
 namespace vorla::console::ansi {
 
 inline const char* reset() { return escapeCode("\x1b[0m"); }
+inline const char* red() { return escapeCode("\x1b[31m"); }
 inline const char* yellow() { return escapeCode("\x1b[33m"); }
 inline const char* green() { return escapeCode("\x1b[32m"); }
 inline const char* cyan() { return escapeCode("\x1b[36m"); }

@@ -6,12 +6,12 @@
 #include "console/process_exit.h"
 #include "console/sanitize.h"
 #include "devops/grpc_client.h"
+#include "session/devops_tls.h"
 #include "session/dial_target.h"
 #include "session/environment.h"
 #include "util/settings.h"
 
 namespace vorla {
-namespace {
 
 // VORLA_DEVOPS_TLS=1 puts the devops connection under TLS, trusting
 // VORLA_CA_BUNDLE when it is set, else the system's store. A bundle that
@@ -28,8 +28,6 @@ std::optional<devops::ChannelTls> devopsTls(std::optional<std::string>& problem)
   if (!in || tls.rootCertificatesPem.empty()) problem = "the CA bundle " + bundle + " cannot be read";
   return tls;
 }
-
-}  // namespace
 
 void grpcConnect(bool canary) {
   std::string target = getUrlDial(canary);

@@ -41,3 +41,11 @@ std::string devClusterUrl() { return fromEnv("VORLA_DEV_CLUSTER_URL", ""); }
 std::string devClusterCa() { return fromEnv("VORLA_DEV_CLUSTER_CA", ""); }
 
 }  // namespace vorla::settings
+
+namespace vorla::settings {
+
+std::string trackerUrl() { return fromEnv("VORLA_TRACKER_URL", ""); }
+std::string gitApiUrl() { return fromEnv("VORLA_GIT_API_URL", ""); }
+std::string gitSshHost() { return fromEnv("VORLA_GIT_SSH_HOST", ""); }
+
+}  // namespace vorla::settings

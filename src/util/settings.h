@@ -41,3 +41,15 @@ std::string devClusterUrl();
 std::string devClusterCa();
 
 }  // namespace vorla::settings
+
+namespace vorla::settings {
+
+// The issue tracker, the git host's REST API and the git host for SSH clones
+// ("host" or "host:port") as the login names them; only the set-up check reads
+// them, since it logs nobody in (no default).
+// VORLA_TRACKER_URL, VORLA_GIT_API_URL, VORLA_GIT_SSH_HOST.
+std::string trackerUrl();
+std::string gitApiUrl();
+std::string gitSshHost();
+
+}  // namespace vorla::settings

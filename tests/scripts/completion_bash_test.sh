@@ -14,6 +14,7 @@ registered=$(complete -p vorlasdk 2>&1)
 cases=(
   "vorlasdk pro|promote pro promoteApp"
   "vorlasdk down|down"
+  "vorlasdk do|doctor doc down"
   "vorlasdk c|configMapRegen cmr completion"
   "vorlasdk --ca|--canary"
   "vorlasdk -|-c --canary -h --help -j --JobID -s --secret -t --token -v --verbose --version"

@@ -174,7 +174,7 @@ TEST(CommandLine, CommandHelpShowsTheLongText) {
 TEST(CommandLine, SummariesCarryTheYellowShortName) {
   const auto summaries = composeSummaries("<Y>", "<R>");
   const auto& table = commandTable();
-  ASSERT_EQ(summaries.size(), 16u);
+  ASSERT_EQ(summaries.size(), 17u);
   for (size_t i = 0; i < table.size(); ++i) {
     if (table[i].name == "httpd") {
       EXPECT_EQ(summaries[i], "starts a httpd server for qztool download and api server");

@@ -58,6 +58,7 @@ TEST(Prologue, ExitStatusesAndFraming) {
       {"review", "", "0", "git", 0, 0, false, false, 0},
       {"review", "", "-1", "", 1, 0, false, false, 1},
       {"httpd", "", "0", "", 0, 0, false, true, 0},
+      {"doctor", "tok", "0", "", std::nullopt, 0, false, true, 0},  // ends the process itself
   };
   for (const auto& c : cases) {
     test::CommandRecord record;

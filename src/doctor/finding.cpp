@@ -1,0 +1,33 @@
+#include "doctor/finding.h"
+
+#include "console/ansi.h"
+#include "console/sanitize.h"
+
+namespace vorla::doctor {
+
+std::string renderFindings(const Findings& findings) {
+  namespace ansi = console::ansi;
+  std::string out;
+  for (const auto& f : findings) {
+    // Texts may carry what a server or a file said: control characters are shown, not obeyed.
+    const std::string text = console::shownLine(f.text);
+    if (f.passed) {
+      out += "✅ " + text + "\n";
+      continue;
+    }
+    out += std::string("❌ ") + ansi::red() + text + ansi::reset() + "\n";
+    if (!f.remedy.empty())
+      out += std::string("   → ") + ansi::yellow() + console::shownLine(f.remedy) + ansi::reset() + "\n";
+  }
+  return out;
+}
+
+std::string renderTitle(const std::string& title) { return "\n" + title + "\n"; }
+
+std::string renderSummary(size_t failed) {
+  if (failed == 0) return "\nEvery check passed.\n";
+  return "\n" + std::to_string(failed) + (failed == 1 ? " check failed" : " checks failed") +
+         ": see the lines marked ❌.\n";
+}
+
+}  // namespace vorla::doctor
