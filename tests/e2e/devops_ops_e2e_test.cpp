@@ -236,14 +236,31 @@ TEST_F(DevopsOpsE2E, TheKillWaitsForTheServerAtMostAboutTwoSeconds) {
   }
 }
 
-// `vorlasdk dl | reader`: once the reader has gone, the next piece of the
-// endless log ends the program quietly, as SIGPIPE ends a filter.
-TEST_F(DevopsOpsE2E, APipeWhoseReaderLeftEndsTheLog) {
-  // Tenant, cluster, environment, microservice, the docker settings-api, stop, proceed.
-  std::ofstream(e2e_.work() / "answers") << "\r\r\r\r\x1b[B\r\ry\r";
-  launch("dl", {{"podLogBulk", {{"lineBytes", 40}, {"pieceBytes", 40}, {"totalBytes", 0}}}, {"podLogPaceMs", 20}},
-         kPipedScript);
-  ASSERT_TRUE(program_->waitFor("0000000003 ")) << program_->output();
+struct PipeCase {
+  const char* command;
+  std::string answers;  // typed ahead
+  json changes;         // a long log, paced
+  std::string shown;    // a piece of it that came through the reader
+};
+
+void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.command; }
+
+// Lines of the sprint job that each print at once as a block of their own.
+json sprintSteps(int count) {
+  json lines = json::array();
+  for (int n = 1; n <= count; ++n) lines.push_back("_##START##_ step " + std::to_string(n) + "_##STOP##_");
+  return lines;
+}
+
+class DevopsOpsPipe : public DevopsOpsE2E, public ::testing::WithParamInterface<PipeCase> {};
+
+// `vorlasdk dl | reader` and `vorlasdk so | reader`: once the reader has gone,
+// the next write of the log ends the program quietly, as SIGPIPE ends a filter.
+TEST_P(DevopsOpsPipe, AReaderThatLeftEndsTheProgram) {
+  const PipeCase& c = GetParam();
+  std::ofstream(e2e_.work() / "answers") << c.answers;
+  launch(c.command, c.changes, kPipedScript);
+  ASSERT_TRUE(program_->waitFor(c.shown)) << program_->output();
   const size_t seen = program_->output().size();
   ASSERT_EQ(::kill(pidIn("reader"), SIGKILL), 0);
   const auto readerGone = std::chrono::steady_clock::now();
@@ -251,11 +268,22 @@ TEST_F(DevopsOpsE2E, APipeWhoseReaderLeftEndsTheLog) {
   EXPECT_LT(std::chrono::steady_clock::now() - readerGone, std::chrono::seconds(1));
   EXPECT_EQ(program_->waitExit(), 128 + SIGPIPE);
   const std::string after = program_->output().substr(seen);
-  for (const char* text : {"rpc error", "Error", "Stream ended", "killed"})
+  for (const char* text : {"rpc error", "Error", "error", "Stream ended", "All tasks completed", "killed"})
     EXPECT_EQ(after.find(text), std::string::npos) << after;
-  // The stream did not outlive the program: the server saw one log request.
-  EXPECT_EQ(recorded("grpc").size(), 1u);
+  // The closed pipe is no interrupt: no kill request went out.
+  for (const auto& request : recorded("grpc")) EXPECT_FALSE(request["request"].contains("kill")) << request;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DevopsOpsPipe,
+    ::testing::Values(
+        // Tenant, cluster, environment, microservice, the docker settings-api, stop, proceed.
+        PipeCase{"dl", "\r\r\r\r\x1b[B\r\ry\r",
+                 {{"podLogBulk", {{"lineBytes", 40}, {"pieceBytes", 40}, {"totalBytes", 0}}}, {"podLogPaceMs", 20}},
+                 "0000000003 "},
+        // Tenant, proceed; the job's log would last 8 s.
+        PipeCase{"so", "\ry\r", {{"sprintOps", sprintSteps(400)}, {"sprintOpsPaceMs", 20}}, " step 3\r\n"}),
+    [](const auto& param) { return std::string(param.param.command); });
 
 TEST_F(DevopsOpsE2E, ASignalWhileAChooserWaitsEndsAsBefore) {
   start("dl", json::object());
