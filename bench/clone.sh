@@ -5,6 +5,7 @@
 # 1.5x of git's; its progress lines cost nothing measurable.
 #
 #   bench/clone.sh [build-dir] [files]     as root; needs hyperfine, sshd, python3
+#                                          and build/bench/clone_driver
 #
 # Runs in private network and mount namespaces: sshd listens on 127.0.0.1:22
 # and sees an account "git" through a private copy of /etc/passwd.
@@ -14,7 +15,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 files=${2:-30000}
 
 [[ $(id -u) = 0 ]] || { echo "run as root" >&2; exit 2; }
-for tool in hyperfine /usr/sbin/sshd python3 git; do
+for tool in hyperfine /usr/sbin/sshd python3 git "$build/bench/clone_driver"; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 if [[ -z "${VORLA_BENCH_NS:-}" ]]; then
@@ -64,13 +65,10 @@ CFG
 sshd_pid=$!
 sleep 0.5
 
-# The program's clone through a small driver built against the library.
-g++ -std=c++20 -O2 -I"$root/src" "$root/bench/clone_driver.cpp" "$build/libvorla.a" \
-  $(pkg-config --cflags --libs libgit2 libssh2 libcurl yaml-cpp libsecret-1 openssl) -pthread -o "$work/clone_driver"
-
+# The program's clone through its driver (bench/clone_driver.cpp, built with the program).
 export HOME=$work/home
 ssh_cmd="ssh -i $work/home/.ssh/id_ed25519 -o IdentitiesOnly=yes -o BatchMode=yes -o UserKnownHostsFile=$work/home/.ssh/known_hosts"
-program="rm -rf $work/home/vorlasdk && $work/clone_driver 127.0.0.1 ws big main id_ed25519 >/dev/null"
+program="rm -rf $work/home/vorlasdk && $build/bench/clone_driver 127.0.0.1 ws big main id_ed25519 >/dev/null"
 plain="rm -rf $work/plain && GIT_SSH_COMMAND='$ssh_cmd' git clone -q --branch main git@127.0.0.1:ws/big.git $work/plain"
 
 # Peak resident memory of one run of each.

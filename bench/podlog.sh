@@ -8,10 +8,15 @@
 # Every setting first makes one checked run: the log, spinner frames removed,
 # must be the bare reader's byte for byte, with no frame inside a line.
 #
-#   bench/podlog.sh [build-dir]      needs build/vorlasdk, build/platform-sim, script, perl
+#   bench/podlog.sh [build-dir]      needs build/vorlasdk, build/platform-sim,
+#                                    build/bench/podlog_reader, script, perl
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+
+for tool in "$build/vorlasdk" "$build/platform-sim" "$build/bench/podlog_reader" script perl; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (build it first)" >&2; exit 2; }
+done
 if [[ -z "${VORLA_BENCH_NETNS:-}" ]]; then
   export VORLA_BENCH_NETNS=1
   exec unshare -rn sh -c 'ip link set lo up && exec "$0" "$@"' "$0" "$build"
@@ -22,16 +27,13 @@ sim_pid=
 stop_sim() { [[ -n $sim_pid ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null; sim_pid=; }
 trap 'stop_sim; rm -rf "$work"' EXIT
 
-g++ -std=c++20 -O2 -I"$root/src" -I"$build/proto/gen" "$root/bench/podlog_reader.cpp" \
-  "$build/libvorla.a" "$build/proto/libvorla_pb.a" $(pkg-config --cflags --libs grpc++ protobuf) \
-  -o "$work/reader"
 mkdir -p "$work/home/.vorlasdk"
 printf 'Host=127.0.0.1\nEnv=dev\n' >"$work/home/.vorlasdk/.env"
 export HOME=$work/home
 # Tenant, cluster, environment, microservice, the first docker, stop, proceed.
 printf '\r\r\r\r\x1b[B\r\ry\r' >"$work/answers"
 dl="$build/vorlasdk dl -t tok-mario-0001 <$work/answers"
-reader="$work/reader 127.0.0.1:30002"
+reader="$build/bench/podlog_reader 127.0.0.1:30002"
 
 # The simulator serving a bulk log of `total` bytes in pieces of `piece` bytes.
 start_sim() {  # piece total

@@ -3,7 +3,8 @@
 # answers piped in, next to the bare cost of the same round trips (bench/
 # roundtrips.cpp: the devops calls and REST posts alone).
 #
-#   bench/promote.sh [build-dir]      needs hyperfine, build/vorlasdk, build/platform-sim
+#   bench/promote.sh [build-dir]      needs hyperfine, build/vorlasdk, build/platform-sim,
+#                                     build/bench/roundtrips
 #
 # Runs in a private network namespace (root inside it), so the simulator can
 # take the fixed dev devops port 30002 and the REST API port 80 on loopback.
@@ -12,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 
-for tool in hyperfine "$build/vorlasdk" "$build/platform-sim"; do
+for tool in hyperfine "$build/vorlasdk" "$build/platform-sim" "$build/bench/roundtrips"; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 if [[ -z "${VORLA_BENCH_NETNS:-}" ]]; then
@@ -47,11 +48,8 @@ printf '\r\r%s\r\ry\r\ry\r' "$down" >"$work/answers"
 token=tok-mario-0001
 promote="$build/vorlasdk promote -t $token <$work/answers >$work/promote.out"
 
-# The round trips alone, built against the same library.
-g++ -std=c++20 -O2 -I"$root/src" -I"$build/proto/gen" "$root/bench/roundtrips.cpp" \
-  "$build/libvorla.a" "$build/proto/libvorla_pb.a" $(pkg-config --cflags --libs grpc++ protobuf libcurl) \
-  -o "$work/roundtrips"
-roundtrips="$work/roundtrips 127.0.0.1:30002 http://127.0.0.1 $token CORE http://127.0.0.1"
+# The round trips alone (bench/roundtrips.cpp, built with the program).
+roundtrips="$build/bench/roundtrips 127.0.0.1:30002 http://127.0.0.1 $token CORE http://127.0.0.1"
 
 # One checked run of each before timing.
 sh -c "$promote"

@@ -7,6 +7,8 @@
 //   "podLogKillEnds": false   a kill does not end the log streams (they stay
 //                             open until the client goes away)
 //   "podLogKillCloseMs": N    a kill stream is closed N ms after its half-close
+//   "podLogKillHangs": true   a frozen server: a kill is recorded, then neither
+//                             acted on nor answered until the client gives up
 // Every stream gets a number, recorded with its request; a kill stream that
 // the client half-closes records {"event": "half-closed"}.
 #include <chrono>
@@ -79,6 +81,10 @@ grpc::Status QzToolStreamService::PodLog(
   if (!stream->Read(&request)) return grpc::Status::OK;
   state_.recordGrpc(kMethod, request, {{"stream", number}});
   if (request.kill() == "kill") {
+    if (state_.get("podLogKillHangs", false).get<bool>()) {
+      while (!context->IsCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return grpc::Status::OK;
+    }
     releaseHeldStreams();
     pb::podLogStreamRequest more;
     while (stream->Read(&more)) {

@@ -1,9 +1,14 @@
 #include "console/process_exit.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "console/io.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
 
 namespace vorla {
 namespace {
@@ -43,6 +48,23 @@ void runExitHooks() {
   for (auto it = pending.rbegin(); it != pending.rend(); ++it) it->second();
   io::out().flush();
   io::err().flush();
+}
+
+void endOnClosedOutput(bool mayWait) {
+  static std::mutex mutex;
+  static std::optional<std::thread::id> ender;
+  {
+    std::unique_lock lock(mutex);
+    if (ender) {
+      if (*ender == std::this_thread::get_id() || !mayWait) return;
+      std::condition_variable never;  // the ending thread ends the process
+      for (;;) never.wait(lock);
+    }
+    ender = std::this_thread::get_id();
+  }
+  platform::restoreTerminalForExit();
+  runExitHooks();
+  platform::endByClosedOutput();
 }
 
 }  // namespace vorla

@@ -20,7 +20,28 @@ using ExitHook = std::function<void()>;
 int registerExitHook(ExitHook hook);
 void unregisterExitHook(int id);
 
+// A hook registered for the lifetime of the object.
+class ScopedExitHook {
+ public:
+  explicit ScopedExitHook(ExitHook hook) : id_(registerExitHook(std::move(hook))) {}
+  ~ScopedExitHook() { unregisterExitHook(id_); }
+  ScopedExitHook(const ScopedExitHook&) = delete;
+  ScopedExitHook& operator=(const ScopedExitHook&) = delete;
+
+ private:
+  int id_;
+};
+
 // Runs every registered hook and flushes standard output and error.
 void runExitHooks();
+
+// Standard output takes no more bytes (its reader has gone, the disk is full).
+// The first call ends the process quietly, as a filter whose reader has left
+// ends: terminal restored, exit hooks run (spinner stopped, a running call
+// cancelled), then platform::endByClosedOutput. It does not unwind. A later
+// call on the thread that is ending returns, so that the hooks' own writes go
+// nowhere; on any other thread it waits for the end, unless mayWait is false
+// (the spinner's thread, which the hooks join).
+void endOnClosedOutput(bool mayWait = true);
 
 }  // namespace vorla

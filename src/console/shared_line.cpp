@@ -4,6 +4,7 @@
 
 #include "console/ansi.h"
 #include "console/io.h"
+#include "console/process_exit.h"
 
 namespace vorla::console {
 namespace {
@@ -35,6 +36,14 @@ LineState& current() {
 
 LineLock::LineLock() : lock_(state().mutex) {}
 
+void LineLock::endIfRefused(bool mayWait) {
+  if (io::out()) return;
+  lock_.unlock();
+  endOnClosedOutput(mayWait);
+  // Another thread ends the process, or this one's exit hooks are writing.
+  lock_.lock();
+}
+
 void LineLock::write(std::string_view text) {
   if (text.empty()) return;
   LineState& s = current();
@@ -44,11 +53,13 @@ void LineLock::write(std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
   s.atLineStart = text.back() == '\n';
+  endIfRefused();
 }
 
 void LineLock::control(std::string_view sequence) {
   current();
   io::out() << sequence << std::flush;
+  endIfRefused();
 }
 
 bool LineLock::atLineStart() const { return current().atLineStart; }
@@ -58,6 +69,7 @@ bool LineLock::drawFrame(std::string_view frame) {
   if (!s.atLineStart) return false;
   io::out() << ansi::eraseLine() << frame << std::flush;
   s.frameShown = true;
+  endIfRefused(false);
   return true;
 }
 
@@ -66,6 +78,7 @@ void LineLock::eraseFrame() {
   if (!s.frameShown) return;
   io::out() << ansi::eraseLine() << std::flush;
   s.frameShown = false;
+  endIfRefused();
 }
 
 void writeShared(std::string_view text) { LineLock().write(text); }

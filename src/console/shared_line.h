@@ -3,6 +3,8 @@
 // made while a spinner may run goes through a LineLock: one lock for both, so
 // a frame never lands inside a line of text. The lock knows whether the cursor
 // stands at the start of a line and whether a spinner frame sits on it.
+// A write that standard output does not take (a pipe whose reader has gone,
+// any other failure) ends the process quietly: see endOnClosedOutput.
 #include <mutex>
 #include <string_view>
 
@@ -28,6 +30,10 @@ class LineLock {
   void eraseFrame();
 
  private:
+  // Ends the process when the last write failed; the lock is given back
+  // first, since the exit hooks write through it too.
+  void endIfRefused(bool mayWait = true);
+
   std::unique_lock<std::mutex> lock_;
 };
 

@@ -36,7 +36,12 @@ void animate(const std::shared_ptr<Spinner::State>& state) {
   size_t index = 0;
   std::unique_lock lock(state->mutex);
   while (state->running) {
+    // Drawn without the state's lock: a frame that standard output refuses
+    // ends the process from this thread, and the exit hook that stops this
+    // spinner takes the lock.
+    lock.unlock();
     drawFrame(frames[index]);
+    lock.lock();
     index = (index + 1) % frames.size();
     state->wake.wait_for(lock, kInterval, [&] { return !state->running; });
   }
@@ -56,7 +61,9 @@ void stopState(const std::shared_ptr<Spinner::State>& state) {
     state->hookId = 0;
   }
   state->wake.notify_all();
-  if (thread.joinable()) thread.join();
+  // The animation thread itself runs the hooks when its frame was refused.
+  if (thread.get_id() == std::this_thread::get_id()) thread.detach();
+  else if (thread.joinable()) thread.join();
   unregisterExitHook(hookId);
   LineLock line;
   line.eraseFrame();

@@ -79,8 +79,9 @@ std::string errorText(const grpc::Status& status) {
          " desc = " + console::shownText(status.error_message());
 }
 
-std::unique_ptr<PodLogStream> openPodLog() {
+std::unique_ptr<PodLogStream> openPodLog(std::optional<std::chrono::milliseconds> within) {
   auto s = std::make_unique<PodLogStream>();
+  if (within) s->context.set_deadline(std::chrono::system_clock::now() + *within);
   s->stub = GrpcClientInst.streamService();
   s->stream = s->stub->PodLog(&s->context);
   return s;

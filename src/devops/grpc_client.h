@@ -4,8 +4,10 @@
 // fresh context without deadline per call, server streams read to their end.
 #include <grpcpp/grpcpp.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pb/qzToolService.grpc.pb.h"
@@ -87,6 +89,7 @@ struct PodLogStream {
   std::unique_ptr<pb::qzToolStreamService::Stub> stub;
   std::unique_ptr<grpc::ClientReaderWriter<pb::podLogStreamRequest, pb::podLogStreamResponse>> stream;
 };
-std::unique_ptr<PodLogStream> openPodLog();
+// `within`, when given, is the longest the whole stream may take (its deadline).
+std::unique_ptr<PodLogStream> openPodLog(std::optional<std::chrono::milliseconds> within = std::nullopt);
 
 }  // namespace vorla::devops

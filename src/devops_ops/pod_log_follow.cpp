@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -43,7 +44,10 @@ void writeOnOwnLine(const std::string& text) {
 }
 
 void PodLogFollower::run(const pb::podLogStreamRequest& request) {
-  auto log = devops::openPodLog();
+  std::shared_ptr<devops::PodLogStream> log = devops::openPodLog();
+  // However the process ends from here on (a kill, a refused write), the
+  // server stops sending this log.
+  ScopedExitHook cancel([log] { log->context.TryCancel(); });
   console::SignalOwnership signals([this] { onSignal(); });
   if (!log->stream->Write(request)) {
     const grpc::Status status = log->stream->Finish();

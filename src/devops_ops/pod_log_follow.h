@@ -8,7 +8,9 @@ namespace vorla::devops_ops {
 // Sends the log request on a new PodLog stream (its sending side stays open)
 // and writes every piece as it arrives, unchanged. Returns after "Stream
 // ended." at the normal end; a failed send or receive ends the process with
-// status 1. From the request on, the signals ask the server to kill the log.
+// status 1. From the request on, the signals ask the server to kill the log,
+// and whatever ends the process (a kill, a write that standard output
+// refuses) cancels the call first.
 void followPodLog(const pb::podLogStreamRequest& request);
 
 // The kill request: only `kill` is set.

@@ -1,10 +1,6 @@
 #include "devops_ops/pod_log_kill.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "console/interrupt_watcher.h"
 #include "console/shared_line.h"
@@ -13,45 +9,37 @@
 #include "devops_ops/pod_log_follow.h"
 
 namespace vorla::devops_ops {
-namespace {
 
-constexpr auto kCloseWait = std::chrono::seconds(2);
-
-struct CloseWait {
-  std::mutex mutex;
-  std::condition_variable closed;
-  bool done = false;
-};
-
-// Waits until the server has closed the kill stream, or the time is up. The
-// waiting thread may outlive this call: the process ends right after it.
-void awaitServerClose(std::shared_ptr<devops::PodLogStream> kill) {
-  auto wait = std::make_shared<CloseWait>();
-  std::thread([kill, wait] {
-    kill->stream->Finish();
-    std::lock_guard lock(wait->mutex);
-    wait->done = true;
-    wait->closed.notify_all();
-  }).detach();
-  std::unique_lock lock(wait->mutex);
-  wait->closed.wait_for(lock, kCloseWait, [&] { return wait->done; });
+KillResult sendKill(std::chrono::milliseconds confirmWait) {
+  // The deadline bounds the send and the wait for the close together; when it
+  // passes, the library cancels the stream, so nothing is left waiting.
+  std::unique_ptr<devops::PodLogStream> kill = devops::openPodLog(confirmWait);
+  if (kill->stream->Write(killRequest())) kill->stream->WritesDone();
+  const grpc::Status status = kill->stream->Finish();
+  if (status.ok()) return {KillOutcome::Confirmed, ""};
+  if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED) return {KillOutcome::Unconfirmed, ""};
+  return {KillOutcome::Failed, devops::errorText(status)};
 }
 
-}  // namespace
+std::string killReport(const KillResult& result) {
+  switch (result.outcome) {
+    case KillOutcome::Confirmed:
+      return "\n\nDeployment Log is killed by the user\n\n";
+    case KillOutcome::Unconfirmed:
+      return "\n\nThe kill of the Deployment Log could not be confirmed by the server\n\n";
+    case KillOutcome::Failed:
+      break;
+  }
+  return result.error + "\n";
+}
 
 void sendKillAndEnd(console::Spinner& spinner) {
-  std::shared_ptr<devops::PodLogStream> kill = devops::openPodLog();
-  if (!kill->stream->Write(killRequest())) {
-    const grpc::Status status = kill->stream->Finish();
-    spinner.stop();
+  const KillResult result = sendKill(kKillConfirmWait);
+  spinner.stop();
+  {
     console::LineLock line;  // released before the exit hooks run
-    if (!line.atLineStart()) line.write("\n");
-    line.write(devops::errorText(status) + "\n");
-  } else {
-    kill->stream->WritesDone();
-    awaitServerClose(kill);
-    spinner.stop();
-    console::writeShared("\n\nDeployment Log is killed by the user\n\n");
+    if (result.outcome == KillOutcome::Failed && !line.atLineStart()) line.write("\n");
+    line.write(killReport(result));
   }
   console::endProcessNow(1);
 }

@@ -1,5 +1,7 @@
 #include "devops_ops/sprint_ops.h"
 
+#include <memory>
+
 #include "choosers/lookup_failure.h"
 #include "console/confirm.h"
 #include "console/log.h"
@@ -47,9 +49,11 @@ void SprintOps(LoginRes loginres, bool /*verbose*/) {
   console::confirmOrBye("Are you sure to proceed");
   const pb::getSprintOpsStartRequest request = sprintOpsRequest(loginres);
 
-  grpc::ClientContext context;
+  // Shared with the exit hook, which stops the job's log however the process ends.
+  auto context = std::make_shared<grpc::ClientContext>();
+  ScopedExitHook cancel([context] { context->TryCancel(); });
   auto stub = GrpcClientInst.streamService();
-  auto reader = stub->SprintOpsStart(&context, request);
+  auto reader = stub->SprintOpsStart(context.get(), request);
   console::Spinner spinner;
   BlockState blocks;
   bool anyReply = false;

@@ -35,6 +35,11 @@ void setEndSignalHandler(std::function<void(int)> handler);
 // Ends the process by the signal's default action (its usual status).
 [[noreturn]] void endBySignal(int signal);
 
+// Ends the process at once as a writer whose reader has gone: by SIGPIPE's
+// default action on POSIX (the shell reports 141), whatever the runtime has
+// set for it; with a failure status on Windows, which has no such signal.
+[[noreturn]] void endByClosedOutput();
+
 // Ends the process at once with the status, without unwinding (_exit).
 [[noreturn]] void exitImmediately(int status);
 

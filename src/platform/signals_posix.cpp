@@ -88,6 +88,8 @@ void endBySignal(int signal) {
   ::_exit(128 + signal);
 }
 
+void endByClosedOutput() { endBySignal(SIGPIPE); }
+
 void exitImmediately(int status) { ::_exit(status); }
 
 }  // namespace vorla::platform

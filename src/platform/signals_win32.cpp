@@ -52,6 +52,8 @@ void setEndSignalHandler(std::function<void(int)>) {}
 
 void endBySignal(int signal) { std::_Exit(128 + signal); }
 
+void endByClosedOutput() { std::_Exit(1); }
+
 void exitImmediately(int status) { std::_Exit(status); }
 
 }  // namespace vorla::platform

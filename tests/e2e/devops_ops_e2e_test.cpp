@@ -1,10 +1,15 @@
 // `vorlasdk dl` and `vorlasdk so` in a pseudo-terminal against the platform
 // simulator: the log as the terminal shows it with the spinner running, the
 // kill request on Ctrl-C and on the termination signal (with servers that end
-// the killed log and servers that keep it), and the blocks of the sprint job.
+// the killed log and servers that keep it), the log into a pipe whose reader
+// leaves, and the blocks of the sprint job.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,6 +38,33 @@ kill $sim; wait $sim
 exit $rc
 )";
 
+// The program with the sample user's token, its answers from $WORK/answers
+// (output into a pipe is not flushed before a question, so nobody could wait
+// for one) and its standard output piped into a reader (cat, which hands it on
+// to the terminal) whose pid is in $WORK/reader; the script ends with the
+// program's status as the shell reports it.
+const std::string kPipedScript = std::string(test::kStartSimulator) + R"(
+ip link set lo up || exit 97
+trap : INT TERM
+start_sim setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl"
+{ sh -c 'echo $$ >"$WORK/pid"; exec "$PROGRAM" "$COMMAND" -t tok-mario-0001 <"$WORK/answers"'; echo $? >"$WORK/rc"; } |
+  sh -c 'echo $$ >"$WORK/reader"; exec cat'
+kill $sim; wait $sim
+exit $(cat "$WORK/rc")
+)";
+
+// Waits until the process ends (it need not be a child), at most `limit`;
+// false when it still runs.
+bool waitForEnd(pid_t pid, std::chrono::milliseconds limit) {
+  // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks C linkage in C++.
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd ended{fd, POLLIN, 0};
+  const int ready = ::poll(&ended, 1, static_cast<int>(limit.count()));
+  ::close(fd);
+  return ready == 1;
+}
+
 // What the terminal shows, spinner frames and carriage returns removed.
 std::string shown(const std::string& out) { return test::withoutSpinnerFrames(out, true); }
 
@@ -55,14 +87,18 @@ class DevopsOpsE2E : public ::testing::Test {
 
   // Starts the command with the sample data changed by `changes` and logs in.
   void start(const std::string& command, const json& changes) {
+    launch(command, changes, kScript);
+    for (const auto& [question, keys] : test::sampleLogin()) answer(question, keys);
+  }
+
+  void launch(const std::string& command, const json& changes, const std::string& script) {
     std::ifstream sample(VORLA_SOURCE_DIR "/sim/sample-data.json");
     json data = json::parse(sample);
     data.update(changes);
     std::ofstream(e2e_.work() / "data.json") << data.dump();
     std::vector<std::string> env = e2e_.environment();
     env.push_back("COMMAND=" + command);
-    program_ = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", kScript}, env);
-    for (const auto& [question, keys] : test::sampleLogin()) answer(question, keys);
+    program_ = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", script}, env);
   }
 
   // Waits for the n-th appearance of the question, then types the answer.
@@ -85,9 +121,11 @@ class DevopsOpsE2E : public ::testing::Test {
     answer("To stop the log stream, press [ctrl]+c", "y\r");
   }
 
-  pid_t programPid() const {
+  pid_t programPid() const { return pidIn("pid"); }
+
+  pid_t pidIn(const std::string& file) const {
     pid_t pid = 0;
-    std::ifstream(e2e_.work() / "pid") >> pid;
+    std::ifstream(e2e_.work() / file) >> pid;
     return pid;
   }
 
@@ -165,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, DevopsOpsKill,
                                            KillCase{"TerminationSignal", true, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// A server slow to close the kill stream: the wait for it is capped, and a
-// second Ctrl-C does not wait at all.
+// A server slow to close the kill stream: the wait for it is capped and the
+// kill is not reported as done, and a second Ctrl-C does not wait at all.
 TEST_F(DevopsOpsE2E, TheKillWaitsForTheServerAtMostAboutTwoSeconds) {
   for (const bool secondCtrlC : {false, true}) {
     start("dl", {{"podLog", {"one\n"}}, {"podLogHold", true}, {"podLogKillCloseMs", 8000}});
@@ -180,20 +218,72 @@ TEST_F(DevopsOpsE2E, TheKillWaitsForTheServerAtMostAboutTwoSeconds) {
     }
     EXPECT_EQ(program_->waitExit(), 1);
     const auto took = std::chrono::steady_clock::now() - signalled;
-    const bool killedMessage = program_->output().find("Deployment Log is killed by the user") != std::string::npos;
+    const std::string out = program_->output();
+    EXPECT_EQ(out.find("Deployment Log is killed by the user"), std::string::npos) << out;
+    const bool unconfirmed = out.find("The kill of the Deployment Log could not be confirmed by the server") !=
+                             std::string::npos;
     if (secondCtrlC) {
       EXPECT_LT(took, std::chrono::milliseconds(1500));
-      EXPECT_FALSE(killedMessage);
+      EXPECT_FALSE(unconfirmed);
     } else {
       EXPECT_GE(took, std::chrono::milliseconds(1900));
       EXPECT_LT(took, std::chrono::milliseconds(4000));
-      EXPECT_TRUE(killedMessage) << program_->output();
+      EXPECT_TRUE(unconfirmed) << out;
     }
     EXPECT_EQ(recorded("event").size(), 1u) << "the kill reached the server";
     program_.reset();
     fs::remove(e2e_.work() / "record.jsonl");
   }
 }
+
+struct PipeCase {
+  const char* command;
+  std::string answers;  // typed ahead
+  json changes;         // a long log, paced
+  std::string shown;    // a piece of it that came through the reader
+};
+
+void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.command; }
+
+// Lines of the sprint job that each print at once as a block of their own.
+json sprintSteps(int count) {
+  json lines = json::array();
+  for (int n = 1; n <= count; ++n) lines.push_back("_##START##_ step " + std::to_string(n) + "_##STOP##_");
+  return lines;
+}
+
+class DevopsOpsPipe : public DevopsOpsE2E, public ::testing::WithParamInterface<PipeCase> {};
+
+// `vorlasdk dl | reader` and `vorlasdk so | reader`: once the reader has gone,
+// the next write of the log ends the program quietly, as SIGPIPE ends a filter.
+TEST_P(DevopsOpsPipe, AReaderThatLeftEndsTheProgram) {
+  const PipeCase& c = GetParam();
+  std::ofstream(e2e_.work() / "answers") << c.answers;
+  launch(c.command, c.changes, kPipedScript);
+  ASSERT_TRUE(program_->waitFor(c.shown)) << program_->output();
+  const size_t seen = program_->output().size();
+  ASSERT_EQ(::kill(pidIn("reader"), SIGKILL), 0);
+  const auto readerGone = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitForEnd(programPid(), std::chrono::seconds(20))) << "the log goes on into the closed pipe";
+  EXPECT_LT(std::chrono::steady_clock::now() - readerGone, std::chrono::seconds(1));
+  EXPECT_EQ(program_->waitExit(), 128 + SIGPIPE);
+  const std::string after = program_->output().substr(seen);
+  for (const char* text : {"rpc error", "Error", "error", "Stream ended", "All tasks completed", "killed"})
+    EXPECT_EQ(after.find(text), std::string::npos) << after;
+  // The closed pipe is no interrupt: no kill request went out.
+  for (const auto& request : recorded("grpc")) EXPECT_FALSE(request["request"].contains("kill")) << request;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DevopsOpsPipe,
+    ::testing::Values(
+        // Tenant, cluster, environment, microservice, the docker settings-api, stop, proceed.
+        PipeCase{"dl", "\r\r\r\r\x1b[B\r\ry\r",
+                 {{"podLogBulk", {{"lineBytes", 40}, {"pieceBytes", 40}, {"totalBytes", 0}}}, {"podLogPaceMs", 20}},
+                 "0000000003 "},
+        // Tenant, proceed; the job's log would last 8 s.
+        PipeCase{"so", "\ry\r", {{"sprintOps", sprintSteps(400)}, {"sprintOpsPaceMs", 20}}, " step 3\r\n"}),
+    [](const auto& param) { return std::string(param.param.command); });
 
 TEST_F(DevopsOpsE2E, ASignalWhileAChooserWaitsEndsAsBefore) {
   start("dl", json::object());

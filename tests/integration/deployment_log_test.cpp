@@ -1,11 +1,15 @@
 // The deploymentLog command in-process against the platform simulator: what
 // it asks, the log request it sends, how the log is printed and each ending
-// that does not come from a signal (those run in the end-to-end tests).
+// that does not come from a signal (those run in the end-to-end tests), and
+// what the kill reports for each kind of server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
+#include "devops/grpc_client.h"
 #include "devops_ops/deployment_log.h"
+#include "devops_ops/pod_log_kill.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
 #include "support/signed_in_session.h"
@@ -108,3 +112,51 @@ TEST(DeploymentLog, ADockerChosenTwiceIsNamedOnce) {
   EXPECT_EQ(out.find("Item already choosed\n"), out.rfind("Item already choosed\n"));
   EXPECT_NE(out.find("Item already choosed\n"), std::string::npos);
 }
+
+// The kill that Ctrl-C sends, against servers that confirm it, never answer it
+// or cannot be reached; the wait for the confirmation is short where it runs out.
+struct KillCase {
+  const char* name;
+  json data;                         // simulator data
+  std::chrono::milliseconds wait;    // for the confirmation
+  bool reachable;                    // false: the connection points at a closed port
+  devops_ops::KillOutcome outcome;
+  std::string report;                // its start
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class DeploymentLogKill : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(DeploymentLogKill, SaysWhetherTheServerConfirmedIt) {
+  const KillCase& c = GetParam();
+  JobPlatform platform(c.data);
+  if (!c.reachable) GrpcClientInst.GrpcClient = devops::openChannel("127.0.0.1:1");
+  const auto started = std::chrono::steady_clock::now();
+  const devops_ops::KillResult result = devops_ops::sendKill(c.wait);
+  const auto took = std::chrono::steady_clock::now() - started;
+
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(devops_ops::killReport(result).substr(0, c.report.size()), c.report) << devops_ops::killReport(result);
+  // An answer ends the wait at once; only silence waits it out.
+  if (c.outcome == devops_ops::KillOutcome::Unconfirmed) EXPECT_GE(took, c.wait);
+  else EXPECT_LT(took, c.wait);
+  if (c.outcome == devops_ops::KillOutcome::Confirmed) {
+    const auto requests = platform.grpc("PodLog");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (json{{"kill", "kill"}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, DeploymentLogKill,
+    ::testing::Values(
+        KillCase{"confirmed", data(), std::chrono::seconds(20), true, devops_ops::KillOutcome::Confirmed,
+                 "\n\nDeployment Log is killed by the user\n\n"},
+        KillCase{"frozen server", {{"podLogKillHangs", true}}, std::chrono::milliseconds(200), true,
+                 devops_ops::KillOutcome::Unconfirmed,
+                 "\n\nThe kill of the Deployment Log could not be confirmed by the server\n\n"},
+        KillCase{"server slow to close", {{"podLogKillCloseMs", 20000}}, std::chrono::milliseconds(200), true,
+                 devops_ops::KillOutcome::Unconfirmed, "\n\nThe kill of the Deployment Log could not be confirmed"},
+        KillCase{"server out of reach", data(), std::chrono::seconds(20), false, devops_ops::KillOutcome::Failed,
+                 "rpc error: code = Unavailable desc = "}));
