@@ -14,6 +14,7 @@
 #include "support/e2e_home.h"
 #include "support/pty_process.h"
 #include "support/screen.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -92,7 +93,7 @@ class HostileServerE2E : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(HostileServerE2E, ShowsNoRawControlsNoSecretsAndABoundedBody) {
-  if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
+  if (std::system("unshare -rn true 2>/dev/null") != 0) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   const Case& c = GetParam();
   const std::string out = run(c.fault);
   // The list row, the chosen line, the question and the QA table show the names tamed.
@@ -112,7 +113,7 @@ TEST_P(HostileServerE2E, ShowsNoRawControlsNoSecretsAndABoundedBody) {
 // On a terminal narrower than the rows the list's redraws after arrow keys
 // clear exactly what they drew: once chosen, no row and no label is left.
 TEST_F(HostileServerE2E, ListRedrawsCleanlyOnANarrowTerminal) {
-  if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
+  if (std::system("unshare -rn true 2>/dev/null") != 0) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   const std::string down = "\x1b[B", up = "\x1b[A";
   const std::string out = run("500", down + up + down + up + down, 24);
   test::Screen screen(24);

@@ -9,6 +9,7 @@
 
 #include "support/e2e_home.h"
 #include "support/pty_process.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -28,7 +29,7 @@ exit $rc
 )";
 
 TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
-  if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
+  if (std::system("unshare -rn true 2>/dev/null") != 0) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const fs::path work = pattern, home = work / "home";
