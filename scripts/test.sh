@@ -35,6 +35,8 @@ run_suite() {
   return $rc
 }
 
+# The layers first: it takes a second, the builds take minutes.
+scripts/check-layers.sh
 run_suite build Release
 (cd build && cpack >/dev/null && ls vorlasdk_25050902_*.deb vorlasdk-25050902-*.tar.gz)
 # The parsers of outside bytes under libFuzzer, a short fixed time each.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/footer.h"
 #include "console/box.h"
 #include "console/colors.h"
 #include "console/header.h"
@@ -11,6 +12,9 @@
 
 namespace vorla::console {
 namespace {
+
+using cli::Footer;
+using cli::renderFooter;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
