@@ -6,9 +6,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/credential_store.h"
 #include "platform/home_dir.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/keyring.h"
 #include "workstation/developer.h"
 
 using namespace vorla;
@@ -117,6 +119,8 @@ class DeveloperTest : public ::testing::Test {
   }
 
   test::JobPlatform platform;
+  test::MemoryStore store;  // the cluster login looks up remembered credentials
+  vorla::platform::CredentialStoreOverride useStore{store};
   WorkstationServices services;
   std::vector<std::string> calls;
   std::string keyFileError, cloneError;

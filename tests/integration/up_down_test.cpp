@@ -10,7 +10,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/credential_store.h"
 #include "support/console_capture.h"
+#include "support/keyring.h"
 #include "support/temp_home.h"
 #include "workstation/tool_download.h"
 #include "workstation/up_down.h"
@@ -75,6 +77,8 @@ class UpDownTest : public ::testing::Test {
   }
 
   test::TempHome home;
+  test::MemoryStore store;  // the cluster login looks up remembered credentials
+  platform::CredentialStoreOverride useStore{store};
   fs::path componentDir, saved;
   WorkstationServices services;
   std::vector<std::string> asked, kubeconfigs;
