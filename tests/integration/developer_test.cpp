@@ -11,6 +11,7 @@
 #include "support/console_capture.h"
 #include "support/job_platform.h"
 #include "support/keyring.h"
+#include "support/signed_in_session.h"
 #include "workstation/developer.h"
 
 using namespace vorla;
@@ -91,17 +92,16 @@ class DeveloperTest : public ::testing::Test {
   }
 
   static LoginRes session() {
-    LoginRes s;
-    s.Token = "tok";
-    s.Login = "mario.rossi@vorla.test";
-    s.Email = "mario.rossi@vorla.test";
-    s.Stage = "stg01";
-    s.Team = "KEEPUP";
-    s.Gruppo = "core";
+    LoginRes s = test::signedInSession({.token = "tok",
+                                        .team = "KEEPUP",
+                                        .group = "core",
+                                        .stage = "stg01",
+                                        .login = "mario.rossi@vorla.test",
+                                        .email = "mario.rossi@vorla.test",
+                                        .tenants = {{"CORE", "1", "Core"}}});
     s.CurrentSprintBranchMs.CurrentBranch = "KEEPUP-S10";
     s.CoreGkeUrl = "eu.gcr.io";
     s.CoreGkeProject = "core";
-    s.Tenants = {{"CORE", "1", "Core"}};
     return s;
   }
   static fs::path root() { return fs::path(platform::UserHomeDir()) / "vorlasdk"; }

@@ -13,6 +13,7 @@
 #include "platform/credential_store.h"
 #include "support/console_capture.h"
 #include "support/keyring.h"
+#include "support/signed_in_session.h"
 #include "support/temp_home.h"
 #include "workstation/tool_download.h"
 #include "workstation/up_down.h"
@@ -67,10 +68,8 @@ class UpDownTest : public ::testing::Test {
     return records();
   }
   LoginRes session() const {
-    LoginRes s;
-    s.Login = "mario.rossi@vorla.test";
-    s.Team = "KEEPUP";
-    return s;
+    return test::signedInSession(
+        {.token = "", .team = "KEEPUP", .stage = "", .login = "mario.rossi@vorla.test", .tenants = {}});
   }
   static bool running(pid_t pid) {
     return ::waitpid(pid, nullptr, WNOHANG) == 0;

@@ -9,6 +9,7 @@
 #include "console/colors.h"
 #include "console/header.h"
 #include "support/console_capture.h"
+#include "support/signed_in_session.h"
 
 namespace vorla::console {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(ConsoleGeometry, HeaderBlanksOnlyTheLibraryTable) {
 }
 
 LoginRes sessionFor(const std::string& nome) {
-  LoginRes res;
+  LoginRes res = test::signedInSession({.token = "", .stage = "", .tenants = {}});
   res.Nome = nome;
   res.Version = "25050902";
   res.CurrentSprintBranchMs.CurrentBranch = "KEEPUP-S12";
