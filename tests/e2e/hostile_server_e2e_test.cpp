@@ -58,26 +58,17 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class HostileServerE2E : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorla-hostile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-    fs::create_directories(work_ / "home" / ".vorlasdk");
-    std::ofstream(work_ / "home" / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
-  }
-  void TearDown() override { fs::remove_all(work_); }
+  void SetUp() override { work_ = e2e_.work(); }
 
   // Logs in, chooses the microservice (after `moves` at its list), confirms;
   // what the terminal got. columns: the terminal's width (0 leaves it).
   std::string run(const std::string& fault, const std::string& moves = "", size_t columns = 0) {
     std::ofstream(work_ / "data.json") << hostileData(fault).dump();
-    const std::string home = (work_ / "home").string();
-    auto program = PtyProcess::spawn(
-        "/usr/bin/unshare", {"-rn", "sh", "-c", kScript},
-        {"HOME=" + home, "USERPROFILE=" + home, "WORK=" + work_.string(), "SIM=" VORLA_SIM_BINARY,
-         "DATA=" + (work_ / "data.json").string(), "PROGRAM=" VORLA_BINARY,
-         "COLUMNS_WIDE=" + (columns ? std::to_string(columns) : std::string()),
-         "VORLA_TELEGRAM_API=http://127.0.0.1", "DBUS_SESSION_BUS_ADDRESS="});
+    std::vector<std::string> env = e2e_.environment();
+    env.insert(env.end(), {"DATA=" + (work_ / "data.json").string(),
+                           "COLUMNS_WIDE=" + (columns ? std::to_string(columns) : std::string()),
+                           "VORLA_TELEGRAM_API=http://127.0.0.1"});
+    auto program = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", kScript}, env);
     const std::pair<const char*, std::string> dialogue[] = {
         {"Login: ", "mario.rossi@vorla.test\r"}, {"Password: ", "try-me\r"}, {"Choose a Tenant", "\r"},
         {"Choose a Microservice", moves + "\r"}, {"Are you sure?", "y\r"}};
@@ -89,6 +80,7 @@ class HostileServerE2E : public ::testing::TestWithParam<Case> {
     return program->output();
   }
 
+  test::E2EHome e2e_;
   fs::path work_;
 };
 
