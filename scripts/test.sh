@@ -5,6 +5,9 @@
 # Service run inside a private D-Bus session with a fresh, unlocked keyring
 # (its own data directory, so no earlier keyring with another password is found);
 # the bus listens on a socket file, reachable from the tests' network namespaces.
+# VORLA_PRIVATE_KEYRING=1 tells the tests that this bus is the private one: only
+# then do they use the real Secret Service. Under CI (CI=true) a test whose
+# precondition is missing fails instead of skipping itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -26,11 +29,14 @@ run_suite() {
   keyring_home=$(mktemp -d)
   XDG_DATA_HOME="$keyring_home" dbus-run-session --config-file=tests/support/dbus-session.conf -- sh -c '
     echo ci-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+    export VORLA_PRIVATE_KEYRING=1
     exec ctest --test-dir "$0" --output-on-failure -j 2' "$dir" || rc=$?
   rm -rf "$keyring_home"
   return $rc
 }
 
+# The layers first: it takes a second, the builds take minutes.
+scripts/check-layers.sh
 run_suite build Release
 (cd build && cpack >/dev/null && ls vorlasdk_25050902_*.deb vorlasdk-25050902-*.tar.gz)
 # The parsers of outside bytes under libFuzzer, a short fixed time each.

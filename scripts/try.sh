@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Tries the program against the platform simulator: builds, starts the
-# simulator with sim/sample-data.json on the dev ports (devops server on 30002,
-# REST API and chat API on port 80 of 127.0.0.1), and runs build/vorlasdk with a
-# throw-away home whose .vorlasdk/.env says Env=dev, Host=127.0.0.1.
+# Tries the program against the platform simulator: builds (one line per
+# step), starts the simulator with sim/sample-data.json on the dev ports
+# (devops server on 30002, REST API and chat API on port 80 of 127.0.0.1), and
+# runs build/vorlasdk with a throw-away home whose .vorlasdk/.env says Env=dev,
+# Host=127.0.0.1.
 # Arguments go to vorlasdk (none: the help listing), e.g. `try.sh promote`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+if [[ ! -x build/vorlasdk || ! -x build/platform-sim ]]; then
+  echo "The first build compiles the program and the simulator: about 10 minutes on two cores,"
+  echo "one line per step below. Later runs build only what changed."
+fi
 cmake -S . -B build >/dev/null
-cmake --build build -j2 --target vorlasdk platform-sim >/dev/null
+cmake --build build -j "$(nproc)" --target vorlasdk platform-sim
 
 home=$(mktemp -d)
 mkdir -p "$home/.vorlasdk"

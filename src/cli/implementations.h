@@ -1,30 +1,15 @@
 #pragma once
-// The functions the command handlers call. Each lives with its subsystem.
-#include <string>
-#include <vector>
-
+// The functions the command table and the prologue call. Each is declared
+// beside its implementation, in its own folder; this header only gathers them.
 #include "choosers/env_status.h"
+#include "devops_ops/deployment_log.h"
+#include "devops_ops/sprint_ops.h"
+#include "httpd/httpd.h"
+#include "jobs/merge_to_master.h"
+#include "jobs/migrate.h"
 #include "jobs/promote.h"
+#include "jobs/regeneration.h"
+#include "scm/review.h"
 #include "session/login.h"
 #include "session/login_res.h"
-
-namespace vorla {
-
-// The missing workstation tools as text; empty when nothing is missing.
-std::string CheckExecutable();
-
-void ConfigMapRegen(LoginRes loginres, bool verbose);
-void DeploymentLog(LoginRes loginres);
-void MergeToMaster(LoginRes loginres);
-void MetadataRegen(LoginRes loginres, bool verbose);
-void VirtualServiceRegen(LoginRes loginres, bool verbose);
-void Migrate(LoginRes loginres, bool verbose, bool hotfix);
-void PromoteApp(LoginRes loginres, bool verbose, bool hotfix);
-void SprintOps(LoginRes loginres, bool verbose);
-void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args);
-void Down(LoginRes loginres, std::vector<std::string> args);
-void Up(LoginRes loginres, std::string secret, std::vector<std::string> args);
-void Review(LoginRes loginres);
-void Httpd();
-
-}  // namespace vorla
+#include "workstation/commands.h"

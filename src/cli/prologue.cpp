@@ -1,5 +1,6 @@
 #include "cli/prologue.h"
 
+#include "cli/footer.h"
 #include "cli/implementations.h"
 #include "console/box.h"
 #include "console/colors.h"
@@ -68,7 +69,7 @@ void runWithPrologue(const CommandSpec& spec, const Invocation& base, const Comm
   invocation.session = logIn(options, env);
   if (framed) {
     console::Header(title, descr, kClientVersion);
-    console::Footer(invocation.session, flagMap());
+    Footer(invocation.session, flagMap());
     console::WriteFinalLine();
     io::out() << "\n";
   }

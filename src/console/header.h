@@ -1,21 +1,14 @@
 #pragma once
-// The header box and the session footer. The render functions build the text
-// from the library's colour table as it is; Header and Footer blank that table
-// first, then print.
+// The header box. The render function builds the text from the library's
+// colour table as it is; Header blanks that table first, then prints. The
+// session footer under it is the command layer's (cli/footer.h).
 #include <string>
-
-#include "session/flag_map.h"
-#include "session/login_res.h"
 
 namespace vorla::console {
 
 std::string renderHeader(const std::string& nome, const std::string& descr,
                          const std::string& qzToolVers);
-// "Prod" only when the map holds the boolean false under "Canary"; otherwise "Canary".
-std::string footerModeWord(const FlagMap* fflag);
-std::string renderFooter(const LoginRes& loginres, const FlagMap* fflag);
 
 void Header(const std::string& nome, const std::string& descr, const std::string& qzToolVers);
-void Footer(const LoginRes& loginres, const FlagMap* fflag);
 
 }  // namespace vorla::console

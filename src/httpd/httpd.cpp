@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-#include "cli/implementations.h"
 #include "httpd/connection.h"
+#include "httpd/httpd.h"
 #include "platform/tcp.h"
 #include "util/settings.h"
 #include "util/logga.h"

@@ -50,7 +50,7 @@ void GetEnviroFile() {
   // Without a home there is nothing to load; the login says so when it needs one.
   std::string home = platform::UserHomeDir();
   if (home.empty()) return;
-  util::loadDotenv((std::filesystem::path(home) / ".vorlasdk" / ".env").string());
+  io::err() << util::loadDotenv((std::filesystem::path(home) / ".vorlasdk" / ".env").string());
 }
 
 std::string getApiHost() {

@@ -10,7 +10,6 @@
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "platform/credential_store.h"
-#include "session/client_version.h"
 #include "session/environment.h"
 #include "session/secret_dir.h"
 #include "util/settings.h"
@@ -180,7 +179,7 @@ LoginRes loginOnce(const std::string& secret, const std::string& token, const st
   }
 
   size_t chosen = chooseTenant(res.Tenants);
-  return loginOnce(secret, token, kClientVersion, canary, res.Tenants[chosen], true);
+  return loginOnce(secret, token, qzToolVers, canary, res.Tenants[chosen], true);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <unordered_set>
 
-#include "console/io.h"
 #include "platform/env_vars.h"
 #include "platform/private_file.h"
 
@@ -137,15 +136,15 @@ std::vector<std::pair<std::string, std::string>> parseDotenv(std::string_view te
   return out;
 }
 
-void loadDotenv(const std::string& path) {
+std::string loadDotenv(const std::string& path) {
   using Status = platform::FileContent::Status;
   platform::FileContent file = platform::readRegularFile(path, kMaxDotenvBytes);
   if (file.status == Status::TooLarge) {
-    io::err() << "The environment file " << path << " is larger than " << kMaxDotenvBytes / 1024
-              << " KiB and is ignored\n";
+    return "The environment file " + path + " is larger than " + std::to_string(kMaxDotenvBytes / 1024) +
+           " KiB and is ignored\n";
   }
   // Missing, unreadable, not a regular file (a FIFO, a device, a link): ignored.
-  if (file.status != Status::Read) return;
+  if (file.status != Status::Read) return "";
   // The first assignment of a name wins, as a variable already set wins.
   std::vector<std::pair<std::string, std::string>> assignments;
   std::unordered_set<std::string> seen;
@@ -153,6 +152,7 @@ void loadDotenv(const std::string& path) {
     if (seen.insert(assignment.first).second) assignments.push_back(std::move(assignment));
   }
   platform::setEnvIfUnset(assignments);
+  return "";
 }
 
 }  // namespace vorla::util

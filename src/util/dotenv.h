@@ -22,7 +22,8 @@ std::vector<std::pair<std::string, std::string>> parseDotenv(std::string_view te
 
 // Loads the file into the process environment; a variable that is already set
 // keeps its value. A missing or unreadable file, or one that is not a regular
-// file, is ignored silently.
-void loadDotenv(const std::string& path);
+// file, is ignored silently. Returns the warning for the user when the file is
+// ignored for its size; otherwise an empty text.
+std::string loadDotenv(const std::string& path);
 
 }  // namespace vorla::util

@@ -9,7 +9,6 @@
 #include "choosers/lookup_failure.h"
 #include "choosers/micro_chooser.h"
 #include "choosers/sprint_branch.h"
-#include "cli/implementations.h"
 #include "console/confirm.h"
 #include "console/io.h"
 #include "console/process_exit.h"
@@ -17,6 +16,7 @@
 #include "console/sanitize.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
+#include "workstation/commands.h"
 #include "workstation/components.h"
 #include "workstation/ms_detail.h"
 

@@ -1,9 +1,9 @@
 #include "workstation/environment_check.h"
 
-#include "cli/implementations.h"
 #include "console/io.h"
 #include "console/sanitize.h"
 #include "platform/child_process.h"
+#include "workstation/commands.h"
 #include "workstation/tool_download.h"
 
 namespace vorla::workstation {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "cli/implementations.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "workstation/cluster_login.h"
+#include "workstation/commands.h"
 #include "workstation/tool_download.h"
 #include "workstation/working_dir.h"
 

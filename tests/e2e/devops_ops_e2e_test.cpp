@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/e2e_home.h"
+#include "support/skip_or_fail.h"
 #include "support/terminal_text.h"
 
 namespace vorla {
@@ -82,7 +83,7 @@ size_t count(const std::string& text, const std::string& part) {
 class DevopsOpsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+    if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   }
 
   // Starts the command with the sample data changed by `changes` and logs in.

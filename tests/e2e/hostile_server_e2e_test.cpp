@@ -14,6 +14,7 @@
 #include "support/e2e_home.h"
 #include "support/pty_process.h"
 #include "support/screen.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -57,26 +58,17 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class HostileServerE2E : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vorla-hostile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-    fs::create_directories(work_ / "home" / ".vorlasdk");
-    std::ofstream(work_ / "home" / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
-  }
-  void TearDown() override { fs::remove_all(work_); }
+  void SetUp() override { work_ = e2e_.work(); }
 
   // Logs in, chooses the microservice (after `moves` at its list), confirms;
   // what the terminal got. columns: the terminal's width (0 leaves it).
   std::string run(const std::string& fault, const std::string& moves = "", size_t columns = 0) {
     std::ofstream(work_ / "data.json") << hostileData(fault).dump();
-    const std::string home = (work_ / "home").string();
-    auto program = PtyProcess::spawn(
-        "/usr/bin/unshare", {"-rn", "sh", "-c", kScript},
-        {"HOME=" + home, "USERPROFILE=" + home, "WORK=" + work_.string(), "SIM=" VORLA_SIM_BINARY,
-         "DATA=" + (work_ / "data.json").string(), "PROGRAM=" VORLA_BINARY,
-         "COLUMNS_WIDE=" + (columns ? std::to_string(columns) : std::string()),
-         "VORLA_TELEGRAM_API=http://127.0.0.1", "DBUS_SESSION_BUS_ADDRESS="});
+    std::vector<std::string> env = e2e_.environment();
+    env.insert(env.end(), {"DATA=" + (work_ / "data.json").string(),
+                           "COLUMNS_WIDE=" + (columns ? std::to_string(columns) : std::string()),
+                           "VORLA_TELEGRAM_API=http://127.0.0.1"});
+    auto program = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", kScript}, env);
     const std::pair<const char*, std::string> dialogue[] = {
         {"Login: ", "mario.rossi@vorla.test\r"}, {"Password: ", "try-me\r"}, {"Choose a Tenant", "\r"},
         {"Choose a Microservice", moves + "\r"}, {"Are you sure?", "y\r"}};
@@ -88,11 +80,12 @@ class HostileServerE2E : public ::testing::TestWithParam<Case> {
     return program->output();
   }
 
+  test::E2EHome e2e_;
   fs::path work_;
 };
 
 TEST_P(HostileServerE2E, ShowsNoRawControlsNoSecretsAndABoundedBody) {
-  if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
+  if (std::system("unshare -rn true 2>/dev/null") != 0) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   const Case& c = GetParam();
   const std::string out = run(c.fault);
   // The list row, the chosen line, the question and the QA table show the names tamed.
@@ -112,7 +105,7 @@ TEST_P(HostileServerE2E, ShowsNoRawControlsNoSecretsAndABoundedBody) {
 // On a terminal narrower than the rows the list's redraws after arrow keys
 // clear exactly what they drew: once chosen, no row and no label is left.
 TEST_F(HostileServerE2E, ListRedrawsCleanlyOnANarrowTerminal) {
-  if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
+  if (std::system("unshare -rn true 2>/dev/null") != 0) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   const std::string down = "\x1b[B", up = "\x1b[A";
   const std::string out = run("500", down + up + down + up + down, 24);
   test::Screen screen(24);

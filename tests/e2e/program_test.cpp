@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/e2e_home.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -16,7 +17,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   std::unique_ptr<PtyProcess> run(const std::vector<std::string>& args) {
     return PtyProcess::spawn(VORLA_BINARY, args,
-                             {"HOME=" + e2e_.home().string(), "USERPROFILE=" + e2e_.home().string()});
+                             {"HOME=" + e2e_.home().string(), "USERPROFILE=" + e2e_.home().string(),
+                              "DBUS_SESSION_BUS_ADDRESS="});
   }
 
   test::E2EHome e2e_;
@@ -40,7 +42,7 @@ TEST_F(ProgramTest, UnknownCommandEndsWithOne) {
 TEST_F(ProgramTest, CtrlCAtTheLoginPromptRestoresTheTerminal) {
   auto program = run({"promote"});
   if (!program->waitFor("Login: ", std::chrono::milliseconds(5000))) {
-    GTEST_SKIP() << "the login does not prompt in this build:\n" << program->output();
+    VORLA_SKIP_OR_FAIL() << "the login does not prompt in this build:\n" << program->output();
   }
   program->signal(SIGINT);
   EXPECT_EQ(program->waitExit(), 0);
@@ -54,7 +56,7 @@ TEST_F(ProgramTest, HangUpAndQuitAtTheLoginPromptRestoreTheTerminalAndEndByTheSi
   for (int sig : {SIGHUP, SIGQUIT}) {
     auto program = run({"promote"});
     if (!program->waitFor("Login: ", std::chrono::milliseconds(5000))) {
-      GTEST_SKIP() << "the login does not prompt in this build:\n" << program->output();
+      VORLA_SKIP_OR_FAIL() << "the login does not prompt in this build:\n" << program->output();
     }
     const termios before = program->terminalSettings();
     EXPECT_FALSE(before.c_lflag & ECHO) << "the prompt runs in raw mode";

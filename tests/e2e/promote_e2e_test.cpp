@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/e2e_home.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -19,7 +20,7 @@ class PromoteE2E : public ::testing::Test {
 };
 
 TEST_F(PromoteE2E, FromTheLoginToTheQueuedJob) {
-  if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+  if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   auto program = e2e_.runWithSimulator("promote", {"VORLA_TELEGRAM_API=http://127.0.0.1"});
   test::Dialogue dialogue = test::sampleLogin();
   dialogue.insert(dialogue.end(), {

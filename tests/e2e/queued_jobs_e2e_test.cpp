@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/e2e_home.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -34,7 +35,7 @@ class QueuedJobE2E : public ::testing::Test {
 };
 
 TEST_F(QueuedJobE2E, MergeToMasterShowsTheQaBuildAndQueuesTheMerge) {
-  if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+  if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   const auto body = run("mtm", {{"Choose a Microservice", "\r"},
                                 {"I am going to promote the microservices: Settings. Are you sure?", "y\r"}});
   EXPECT_NE(output_.find("settings-api    1.4 v1.4.2 "), std::string::npos) << output_;
@@ -46,7 +47,7 @@ TEST_F(QueuedJobE2E, MergeToMasterShowsTheQaBuildAndQueuesTheMerge) {
 }
 
 TEST_F(QueuedJobE2E, MigrateCopiesTheMarketPlaceMicroservice) {
-  if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+  if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   const auto body = run("mig", {{"Choose a cluster", "\r"},
                                 {"Choose a Microservice", "\r"},
                                 {"Namespace destination: ", "shop\r"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e_home.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 class ReviewE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+    if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   }
 
   // Logs in as the sample user and answers the issue prompt with `issue`.

@@ -9,6 +9,7 @@
 
 #include "support/e2e_home.h"
 #include "support/pty_process.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -28,23 +29,19 @@ exit $rc
 )";
 
 TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
-  if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
-  std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path work = pattern, home = work / "home";
+  if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
+  const test::E2EHome e2e;
+  const fs::path work = e2e.work(), home = e2e.home();
   fs::create_directories(home / ".vorlasdk" / "bin");
-  std::ofstream(home / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
   fs::copy_file(VORLA_FAKE_TOOL, home / ".vorlasdk" / "bin" / "okteto");
   const fs::path component = home / "vorlasdk" / "mssettings" / "dksettingsapi";
   fs::create_directories(component / "src");
   std::ofstream(component / "okteto.yml") << "dev:\n";
 
-  auto program = PtyProcess::spawn(
-      "/usr/bin/unshare", {"-rn", "sh", "-c", kScript},
-      {"HOME=" + home.string(), "USERPROFILE=" + home.string(), "WORK=" + work.string(), "SIM=" VORLA_SIM_BINARY,
-       "DATA=" VORLA_SOURCE_DIR "/sim/sample-data.json", "PROGRAM=" VORLA_BINARY,
-       "COMPONENT=" + component.string(), "FAKE_TOOL_RECORD=" + (work / "tool.jsonl").string(),
-       "DBUS_SESSION_BUS_ADDRESS="});
+  std::vector<std::string> env = e2e.environment();
+  env.insert(env.end(), {"DATA=" VORLA_SOURCE_DIR "/sim/sample-data.json", "COMPONENT=" + component.string(),
+                         "FAKE_TOOL_RECORD=" + (work / "tool.jsonl").string()});
+  auto program = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", kScript}, env);
   ASSERT_TRUE(program->waitFor("Checking KubeSync ✅")) << program->output();
   const std::pair<const char*, const char*> dialogue[] = {
       {"Login: ", "mario.rossi@vorla.test\r"}, {"Password: ", "try-me\r"}, {"Choose a Tenant", "\r"}};
@@ -63,7 +60,6 @@ TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
   EXPECT_EQ(record["args"][0], "down");
   EXPECT_EQ(record["cwd"], component.string());
   EXPECT_EQ(record["kubeconfig"], (home / ".vorlasdk" / "kubeconfig.yaml").string());
-  fs::remove_all(work);
 }
 #endif
 

@@ -14,6 +14,7 @@
 #include "support/e2e_home.h"
 #include "support/pty_process.h"
 #include "support/sim_process.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -41,13 +42,9 @@ exit $rc
 class WorkstationUpE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("unshare -rn true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespaces here";
-    std::string pattern = (fs::temp_directory_path() / "vorla-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-    home_ = work_ / "home";
-    fs::create_directories(home_ / ".vorlasdk");
-    std::ofstream(home_ / ".vorlasdk" / ".env") << "Env=dev\nHost=127.0.0.1\n";
+    if (std::system("unshare -rn true 2>/dev/null") != 0) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
+    work_ = e2e_.work();
+    home_ = e2e_.home();
     component_ = home_ / "vorlasdk" / "mssettings" / "dksettingsapi";
     fs::create_directories(component_ / "src");
     std::ofstream(component_ / "okteto.yml") << "dev:\n";
@@ -60,7 +57,6 @@ class WorkstationUpE2E : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& r : records()) ::kill(r["pid"].get<pid_t>(), SIGKILL);
-    if (!work_.empty()) fs::remove_all(work_);
   }
 
   std::unique_ptr<PtyProcess> start(const std::vector<std::string>& args, const fs::path& dir,
@@ -68,14 +64,15 @@ class WorkstationUpE2E : public ::testing::Test {
     std::vector<std::string> argv = {"-rn", "sh", "-c", kScript, "sh"};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string state = (home_ / ".okteto" / "dev-keepup" / "mariorossivorlatest-okteto").string();
+    const std::vector<std::string> base = e2e_.environment();
+    env.insert(env.end(), base.begin(), base.end());
     env.insert(env.end(),
-               {"HOME=" + home_.string(), "USERPROFILE=" + home_.string(), "WORK=" + work_.string(),
-                "SIM=" VORLA_SIM_BINARY, "PROGRAM=" VORLA_BINARY, "DIR=" + dir.string(),
+               {"DIR=" + dir.string(),
                 "FAKE_TOOL_RECORD=" + (work_ / "tool.jsonl").string(), "FAKE_TOOL_STATE_DIR=" + state,
                 "VORLA_TOOL_DOWNLOAD_URL=http://127.0.0.1", "VORLA_IDP_URL=https://127.0.0.1",
                 "VORLA_STS_URL=https://127.0.0.1", "VORLA_CA_BUNDLE=" + (work_ / "cert.pem").string(),
                 "VORLA_IDP_CLIENT_SECRET=sim-client-secret", "VORLA_DEV_CLUSTER_URL=https://127.0.0.1:6443",
-                "VORLA_DEV_CLUSTER_CA=Q0EtUEVN", "DBUS_SESSION_BUS_ADDRESS="});
+                "VORLA_DEV_CLUSTER_CA=Q0EtUEVN"});
     return PtyProcess::spawn("/usr/bin/unshare", argv, env);
   }
   // The login dialogue every workstation command opens with.
@@ -109,6 +106,7 @@ class WorkstationUpE2E : public ::testing::Test {
   }
   static bool processRunning(pid_t pid) { return ::kill(pid, 0) == 0 && !processEnded(pid); }
 
+  test::E2EHome e2e_;
   fs::path work_, home_, component_;
 };
 

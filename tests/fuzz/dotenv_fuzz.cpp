@@ -1,17 +1,7 @@
 // The environment-file reader on any bytes.
 #include <cstdint>
-#include <ostream>
 
-#include "console/io.h"
 #include "util/dotenv.h"
-
-namespace vorla::io {
-// Only parseDotenv runs here; loadDotenv's message stream is never written.
-std::ostream& err() {
-  static std::ostream none(nullptr);
-  return none;
-}
-}  // namespace vorla::io
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

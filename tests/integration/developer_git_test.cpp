@@ -13,6 +13,7 @@
 #include "support/job_platform.h"
 #include "support/keyring.h"
 #include "support/scm_hosts.h"
+#include "support/skip_or_fail.h"
 #include "support/ssh_server.h"
 #include "util/base64.h"
 #include "workstation/developer.h"
@@ -52,7 +53,7 @@ std::string readText(const fs::path& p) {
 class DeveloperWithGit : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.available()) GTEST_SKIP() << server_.whyUnavailable();
+    if (!server_.available()) VORLA_SKIP_OR_FAIL() << server_.whyUnavailable();
     const fs::path home = std::getenv("HOME"), ssh = home / ".ssh";
     fs::create_directories(ssh);
     test::runShell("ssh-keygen -q -t ed25519 -N '' -f " + test::quoted((ssh / "id_ed25519").string()));

@@ -6,9 +6,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/credential_store.h"
 #include "platform/home_dir.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
+#include "support/keyring.h"
+#include "support/signed_in_session.h"
 #include "workstation/developer.h"
 
 using namespace vorla;
@@ -89,17 +92,16 @@ class DeveloperTest : public ::testing::Test {
   }
 
   static LoginRes session() {
-    LoginRes s;
-    s.Token = "tok";
-    s.Login = "mario.rossi@vorla.test";
-    s.Email = "mario.rossi@vorla.test";
-    s.Stage = "stg01";
-    s.Team = "KEEPUP";
-    s.Gruppo = "core";
+    LoginRes s = test::signedInSession({.token = "tok",
+                                        .team = "KEEPUP",
+                                        .group = "core",
+                                        .stage = "stg01",
+                                        .login = "mario.rossi@vorla.test",
+                                        .email = "mario.rossi@vorla.test",
+                                        .tenants = {{"CORE", "1", "Core"}}});
     s.CurrentSprintBranchMs.CurrentBranch = "KEEPUP-S10";
     s.CoreGkeUrl = "eu.gcr.io";
     s.CoreGkeProject = "core";
-    s.Tenants = {{"CORE", "1", "Core"}};
     return s;
   }
   static fs::path root() { return fs::path(platform::UserHomeDir()) / "vorlasdk"; }
@@ -117,6 +119,8 @@ class DeveloperTest : public ::testing::Test {
   }
 
   test::JobPlatform platform;
+  test::MemoryStore store;  // the cluster login looks up remembered credentials
+  vorla::platform::CredentialStoreOverride useStore{store};
   WorkstationServices services;
   std::vector<std::string> calls;
   std::string keyFileError, cloneError;

@@ -9,6 +9,7 @@
 #include "scm/git_clone.h"
 #include "support/console_capture.h"
 #include "support/file_text.h"
+#include "support/skip_or_fail.h"
 #include "support/ssh_server.h"
 #include "support/temp_home.h"
 
@@ -51,7 +52,7 @@ class GitOverSsh : public ::testing::TestWithParam<CloneCase> {
     delete server_;
   }
   void SetUp() override {
-    if (!server_->available()) GTEST_SKIP() << server_->whyUnavailable();
+    if (!server_->available()) VORLA_SKIP_OR_FAIL() << server_->whyUnavailable();
     const fs::path ssh = home_.path() / ".ssh";
     fs::create_directories(ssh);
     for (const char* key : {"id_ed25519", "id_ecdsa", "id_rsa", "id_locked", "garbage", "other_host"}) {

@@ -1,6 +1,7 @@
 // The login end to end: the program's own code in this process, the platform
-// simulator over real gRPC on loopback, the real Secret Service for remembered
-// credentials, and scripted keys at the prompts and the tenant list.
+// simulator over real gRPC on loopback, the real Secret Service (the private
+// one of the test script) where remembering is what is tested, a store in
+// memory elsewhere, and scripted keys at the prompts and the tenant list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -125,6 +126,8 @@ TEST(Login, ATokenLoginAsksNothingSendsNoCredentialsAndSkipsTheVersionCheck) {
 
 TEST(Login, DefaultsForHostAndEnvAreSent) {
   LoginFixture f(soloData());
+  vorla::test::MemoryStore store;
+  vorla::platform::CredentialStoreOverride use(store);
   f.home.env().set("Env", std::nullopt);
   f.home.env().set("Host", std::nullopt);
   f.home.env().set("VORLA_API_HOST", "https://api.platform.test");
@@ -141,6 +144,8 @@ TEST(Login, AnUnreachableServerEndsWithStatusOne) {
   home.env().set("Env", "dev");
   home.env().set("Host", "127.0.0.1");
   vorla::devops::DialRedirect nowhere("127.0.0.1:1");
+  vorla::test::MemoryStore store;
+  vorla::platform::CredentialStoreOverride use(store);
   vorla::test::Captured run = capture([] { vorla::DoLogin("", "tok", "25050902", false, {}); });
   EXPECT_EQ(run.exitStatus, 1);
   const std::string expected = "\nError: to Login  rpc error: code = Unavailable desc = ";
@@ -193,8 +198,9 @@ TEST(Login, AnOutdatedClientGetsTheWarningBlockAndEndsWithStatusZero) {
 }
 
 TEST(Login, SeveralTenantsAreOfferedMasterFirstAndTheChosenOneLogsInAgain) {
-  VORLA_REQUIRE_KEYRING();
   LoginFixture f(SimProcess::sampleData());
+  vorla::test::MemoryStore store;
+  vorla::platform::CredentialStoreOverride use(store);
   std::string secret = vorla::test::uniqueSecretName("tenants");
   vorla::test::Captured run;
   // Credentials, then one row down (ACME) and Enter.
@@ -216,10 +222,11 @@ TEST(Login, SeveralTenantsAreOfferedMasterFirstAndTheChosenOneLogsInAgain) {
 }
 
 TEST(Login, ARepeatedLoginThatListsSeveralTenantsAgainGoesOnWithTheChosenOne) {
-  VORLA_REQUIRE_KEYRING();
   json data = SimProcess::sampleData();
   for (auto& user : data["users"]) user["relistsTenants"] = true;
   LoginFixture f(data);
+  vorla::test::MemoryStore store;
+  vorla::platform::CredentialStoreOverride use(store);
   vorla::test::Captured run;
   // The input ends after the first choice: a second list would take the first row again and again.
   LoginRes res = f.login(vorla::test::uniqueSecretName("relist"), "mario.rossi@vorla.test\rtry-me\r\x1b[B\r", run);

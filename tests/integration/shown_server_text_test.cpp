@@ -16,6 +16,7 @@
 #include "support/console_capture.h"
 #include "support/env_override.h"
 #include "support/https_test_server.h"
+#include "support/signed_in_session.h"
 
 using namespace vorla;
 
@@ -38,9 +39,8 @@ void jobReplyError(const std::string& text) {
     res.set_content(nlohmann::json{{"error", text}}.dump(), "application/json");
   });
   api.start();
-  LoginRes session;
-  session.Token = kSecret;
-  session.Email = "mario.rossi@vorla.it";
+  const LoginRes session =
+      test::signedInSession({.token = kSecret, .stage = "", .email = "mario.rossi@vorla.it", .tenants = {}});
   jobs::submitJobTo({api.baseUrl(), false}, "{}", session, "notice");
 }
 

@@ -11,6 +11,7 @@
 #include "jobs/submit_job.h"
 #include "support/env_override.h"
 #include "support/https_test_server.h"
+#include "support/signed_in_session.h"
 
 using namespace vorla;
 using vorla::test::HttpsTestServer;
@@ -97,9 +98,7 @@ void expectChatRequest(const RecordedRequest& r, const Outcome& c) {
 }
 
 LoginRes session(const std::string& botToken) {
-  LoginRes s;
-  s.Email = "mario.rossi@vorla.it";
-  s.Token = "sess-token";
+  LoginRes s = vorla::test::signedInSession({.stage = "", .email = "mario.rossi@vorla.it", .tenants = {}});
   s.TelegramKey = botToken;
   s.TelegramID = "-100123";
   return s;

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/credential_store.h"
 #include "support/console_capture.h"
+#include "support/keyring.h"
+#include "support/signed_in_session.h"
 #include "support/temp_home.h"
 #include "workstation/tool_download.h"
 #include "workstation/up_down.h"
@@ -65,16 +68,16 @@ class UpDownTest : public ::testing::Test {
     return records();
   }
   LoginRes session() const {
-    LoginRes s;
-    s.Login = "mario.rossi@vorla.test";
-    s.Team = "KEEPUP";
-    return s;
+    return test::signedInSession(
+        {.token = "", .team = "KEEPUP", .stage = "", .login = "mario.rossi@vorla.test", .tenants = {}});
   }
   static bool running(pid_t pid) {
     return ::waitpid(pid, nullptr, WNOHANG) == 0;
   }
 
   test::TempHome home;
+  test::MemoryStore store;  // the cluster login looks up remembered credentials
+  platform::CredentialStoreOverride useStore{store};
   fs::path componentDir, saved;
   WorkstationServices services;
   std::vector<std::string> asked, kubeconfigs;

@@ -1,19 +1,19 @@
 #include "support/fake_command_env.h"
 
+#include "support/signed_in_session.h"
+
 namespace vorla::test {
 
 LoginRes sampleSession() {
-  LoginRes res;
+  LoginRes res = signedInSession({.token = "session-token", .stage = "", .tenants = {{"T1", "1", "Tenant one"}}});
   res.Err = "0";
   res.Desc = "ok";
-  res.Token = "session-token";
   res.Nome = "Mario Rossi";
   res.Version = "25050902";
   res.CurrentSprintBranchMs.CurrentBranch = "KEEPUP-S12";
   res.CurrentSprintBranchMono.CurrentBranch = "MONO-S12";
   res.Profile = "dev";
   res.Environment = "int";
-  res.Tenants = {{"T1", "1", "Tenant one"}};
   return res;
 }
 

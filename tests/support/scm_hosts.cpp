@@ -1,5 +1,7 @@
 #include "support/scm_hosts.h"
 
+#include "support/signed_in_session.h"
+
 namespace vorla::test {
 
 nlohmann::json scmData() {
@@ -16,10 +18,7 @@ nlohmann::json scmData() {
 }
 
 LoginRes scmSession(const SimProcess& sim, const std::string& typeGit) {
-  LoginRes s;
-  s.Token = "sess-token";
-  s.Login = "anna.bianchi@vorla.it";
-  s.Gruppo = "core";
+  LoginRes s = signedInSession({.group = "core", .stage = "", .login = "anna.bianchi@vorla.it", .tenants = {}});
   s.AtlassianHost = sim.httpsUrl();
   s.AtlassianUser = "anna@vorla.it";
   s.AtlassianToken = "atl-secret-7";

@@ -4,7 +4,7 @@ namespace vorla::test {
 
 LoginRes signedInSession(const SessionFields& fields) {
   LoginRes s;
-  s.Token = "sess-token";
+  s.Token = fields.token;
   s.Team = fields.team;
   s.Gruppo = fields.group;
   s.Stage = fields.stage;

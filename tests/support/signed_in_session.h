@@ -1,8 +1,8 @@
 #pragma once
-// The session record of a signed-in user for in-process command runs: the
-// token "sess-token" the simulator and the loopback servers expect, plus the
-// team, group, stage, identity and tenants a test names. Fields a test needs
-// beyond these it sets on the returned record.
+// The session record of a signed-in user, the one place tests make one: the
+// token "sess-token" the simulator and the loopback servers expect (unless a
+// test names another), plus the team, group, stage, identity and tenants a
+// test names. Fields a test needs beyond these it sets on the returned record.
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 namespace vorla::test {
 
 struct SessionFields {
+  std::string token = "sess-token";
   std::string team = "";
   std::string group = "";  // the session's Gruppo
   std::string stage = "STAGE1";

@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/footer.h"
 #include "console/box.h"
 #include "console/colors.h"
 #include "console/header.h"
 #include "support/console_capture.h"
+#include "support/signed_in_session.h"
 
 namespace vorla::console {
 namespace {
+
+using cli::Footer;
+using cli::renderFooter;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -73,7 +78,7 @@ TEST_F(ConsoleGeometry, HeaderBlanksOnlyTheLibraryTable) {
 }
 
 LoginRes sessionFor(const std::string& nome) {
-  LoginRes res;
+  LoginRes res = test::signedInSession({.token = "", .stage = "", .tenants = {}});
   res.Nome = nome;
   res.Version = "25050902";
   res.CurrentSprintBranchMs.CurrentBranch = "KEEPUP-S12";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "session/environment.h"
 #include "support/console_capture.h"
 #include "support/temp_home.h"
 #include "util/dotenv.h"
@@ -78,7 +79,7 @@ TEST(Dotenv, OnlyARegularFileUnderTheCapIsRead) {
   for (const auto& c : cases) {
     std::filesystem::remove_all(env);
     c.make();
-    auto run = vorla::test::capture([&] { vorla::util::loadDotenv(env.string()); });
+    auto run = vorla::test::capture([] { vorla::GetEnviroFile(); });
     EXPECT_EQ(std::getenv("VORLA_T_SEEN"), nullptr) << c.what;
     EXPECT_EQ(run.err.find("is larger than 1024 KiB and is ignored") != std::string::npos, c.warned) << c.what;
   }
