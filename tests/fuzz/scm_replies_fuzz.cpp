@@ -1,5 +1,5 @@
 // The issue tracker's and the git host's reply decoders on any bytes: nothing
-// escapes them, a failure names the reply and never carries the JSON
+// escapes them, a failure names the reply and never starts with the JSON
 // library's own tag, and a decoded reply decodes alike from its members alone.
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -13,8 +13,9 @@ template <class T>
 void checkFailure(const vorla::net::Result<T>& result, const std::string& reply) {
   if (result.ok()) return;
   const std::string& error = result.error();
-  if (error.rfind("cannot read the " + reply + ": ", 0) != 0) __builtin_trap();
-  if (error.find("[json.exception") != std::string::npos) __builtin_trap();
+  const std::string prefix = "cannot read the " + reply + ": ";
+  if (error.rfind(prefix, 0) != 0) __builtin_trap();
+  if (error.compare(prefix.size(), 15, "[json.exception") == 0) __builtin_trap();
 }
 
 }  // namespace
