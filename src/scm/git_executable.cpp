@@ -1,5 +1,6 @@
 // Clone and pull through the git executable over OpenSSH (RSA keys).
 #include "platform/child_process.h"
+#include "scm/git_command.h"
 #include "scm/git_transport.h"
 #include "scm/known_hosts.h"
 
@@ -80,8 +81,11 @@ std::string cloneWithExecutable(const CloneRequest& request) {
 }
 
 std::string pullWithExecutable(const std::string& workdir, const std::string& keyPath) {
-  // No branch named: the checked-out branch follows its own upstream, never the remote's default.
-  return failureOf(runGit({"pull", "--no-rebase", "--ff-only"}, workdir, keyPath));
+  // No branch named: the checked-out branch follows its own upstream, never
+  // the remote's default. Only workdir's own repository is pulled into.
+  const GitRun run = runGitOn(workdir, {"pull", "--no-rebase", "--ff-only"}, sshCommandFor(keyPath));
+  if (!run.started) return run.error;
+  return run.ok ? std::string() : trimmed(run.output);
 }
 
 }  // namespace vorla::scm
