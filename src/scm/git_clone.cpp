@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 
 #include "console/io.h"
 #include "console/process_exit.h"
@@ -81,15 +82,39 @@ class PartialClone {
 
   const fs::path& path() const { return path_; }
   const std::atomic<bool>* cancelled() const { return &cancelled_; }
-  // A git executable started after the process began to end is ended at once.
+
+  // Whether the transfer may start: not once the process began to end. The
+  // start of the git executable holds back the exit hook until its process
+  // id is known (childStarted), so that the hook can end it.
+  bool begin(bool awaitChild) {
+    launch_.lock();
+    if (cancelled_) {
+      launch_.unlock();
+      return false;
+    }
+    if (awaitChild) holding_ = true;
+    else launch_.unlock();
+    return true;
+  }
   void childStarted(int pid) {
     child_ = pid;
-    if (cancelled_) abandon();
+    release();
+  }
+  void end() {
+    child_ = -1;
+    release();
   }
   void taken() { taken_ = true; }
 
  private:
+  void release() {
+    if (!holding_) return;
+    holding_ = false;
+    launch_.unlock();
+  }
+  // Run by the exit hook and by the destructor, possibly at once: one at a time.
   void abandon() {
+    std::lock_guard lock(launch_);
     cancelled_ = true;
     if (int pid = child_.exchange(-1); pid > 0) platform::killChild(pid);
     std::error_code ec;
@@ -97,6 +122,8 @@ class PartialClone {
   }
   fs::path path_;
   int hook_ = 0;
+  std::mutex launch_;
+  bool holding_ = false;  // launch_ is held by the main flow until the child runs
   std::atomic<bool> cancelled_{false};
   std::atomic<int> child_{-1};
   bool taken_ = false;
@@ -138,10 +165,10 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
   request.showProgress = printBeside(spinner);
   request.childStarted = [&partial](int pid) { partial.childStarted(pid); };
   request.cancelled = partial.cancelled();
-  if (partial.cancelled()->load()) return CloneResult::failure("clone git repo error:interrupted");
-  const std::string error = kind.value() == scm::KeyKind::Rsa ? scm::cloneWithExecutable(request)
-                                                               : scm::cloneWithLibrary(request);
-  partial.childStarted(-1);
+  const bool executable = kind.value() == scm::KeyKind::Rsa;
+  if (!partial.begin(executable)) return CloneResult::failure("clone git repo error:interrupted");
+  const std::string error = executable ? scm::cloneWithExecutable(request) : scm::cloneWithLibrary(request);
+  partial.end();
   spinner.stop();
   if (!error.empty()) return CloneResult::failure(error);
   if (checkedOutBranch(partial.path()) != "refs/heads/" + newBranchName)
