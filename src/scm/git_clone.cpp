@@ -65,10 +65,12 @@ class PartialClone {
   explicit PartialClone(const fs::path& target) {
     const std::string prefix = "." + target.filename().string() + ".partial-";
     std::error_code ec;
+    // Left by a run that was killed outright (SIGKILL, power loss).
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec))
-      if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(it->path(), ec);  // an earlier run's
+      if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(it->path(), ec);
+    const std::string ours = prefix + std::to_string(platform::processId()) + "-";
     for (int n = 0; path_.empty() && n < 1000; ++n) {
-      const fs::path candidate = target.parent_path() / (prefix + std::to_string(platform::processId()) + "-" + std::to_string(n));
+      const fs::path candidate = target.parent_path() / (ours + std::to_string(n));
       if (fs::create_directory(candidate, ec)) path_ = candidate;
     }
     hook_ = registerExitHook([this] { abandon(); });

@@ -62,7 +62,8 @@ SshTimeouts& sshTimeouts() {
 std::string sshCommandFor(const std::string& keyPath) {
   const SshTimeouts& t = sshTimeouts();
   std::string command = "ssh";
-  if (!keyPath.empty()) command += " " + shellQuote("-oIdentityFile=" + sshOptionPath(keyPath)) + " -o IdentitiesOnly=yes";
+  if (!keyPath.empty())
+    command += " " + shellQuote("-oIdentityFile=" + sshOptionPath(keyPath)) + " -o IdentitiesOnly=yes";
   return command + " -o BatchMode=yes -o StrictHostKeyChecking=yes " +
          shellQuote("-oUserKnownHostsFile=" + sshOptionPath(knownHostsPath())) + " -o GlobalKnownHostsFile=/dev/null" +
          " -o ConnectTimeout=" + std::to_string(t.connect.count()) +

@@ -72,7 +72,8 @@ net::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
   }
   if (file.status == Status::NotRegular) return KeyName::failure(path + " is not a regular file");
   if (file.status == Status::TooLarge) return KeyName::failure(path + " is too large to be a key choice");
-  if (file.status != Status::Read) return KeyName::failure("cannot read " + path + (file.error.empty() ? "" : ": " + file.error));
+  if (file.status != Status::Read)
+    return KeyName::failure("cannot read " + path + (file.error.empty() ? "" : ": " + file.error));
   const std::string& content = file.content;
   if (std::string known = scm::chosenKeyFile(content, tenant); !known.empty()) return KeyName::success(known);
 
