@@ -5,6 +5,7 @@
 // error inherited. The child starts with the default signal mask and
 // dispositions, since the program blocks SIGINT/SIGTERM in its threads, and
 // inherits no descriptor but the three standard ones.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ struct ChildSpec {
   std::string cwd;                // empty: the program's own directory
   bool captureOutput = true;      // false: inherit standard output and error
   bool wait = true;               // false: start it and return at once (see killChild)
+  std::function<void(int pid)> onStarted;  // called once the child runs, before it is waited for
 };
 
 struct ChildResult {

@@ -142,6 +142,7 @@ ChildResult runChild(const ChildSpec& spec) {
   if (outPipe[1] >= 0) close(outPipe[1]);
   close(errPipe[1]);
   result.pid = pid;
+  if (spec.onStarted) spec.onStarted(pid);
   if (capture) {
     result.output = readAll(outPipe[0]);
     close(outPipe[0]);

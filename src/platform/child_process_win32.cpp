@@ -168,6 +168,7 @@ ChildResult runChild(const ChildSpec& spec) {
   OwnedHandle child(process.hProcess);
   result.started = true;
   result.pid = static_cast<int>(process.dwProcessId);
+  if (spec.onStarted) spec.onStarted(result.pid);
   if (!spec.wait) return result;
   if (capture) result.output = readAll(readEnd.get());
   WaitForSingleObject(child.get(), INFINITE);

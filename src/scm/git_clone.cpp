@@ -1,14 +1,20 @@
 #include "scm/git_clone.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/sanitize.h"
 #include "console/spinner.h"
+#include "platform/child_process.h"
 #include "platform/home_dir.h"
+#include "platform/process_info.h"
+#include "scm/git_command.h"
 #include "scm/git_transport.h"
+#include "scm/local_work.h"
 #include "scm/ssh_key.h"
 
 namespace vorla {
@@ -45,17 +51,89 @@ scm::ProgressSink printBeside(console::Spinner& spinner) {
   };
 }
 
-void removeOldCopy(const std::string& dirRepo) {
-  if (!scm::insideWorkingRoot(dirRepo)) {
-    io::out() << "refusing to remove " << console::shownLine(dirRepo) << ": it is not inside " << scm::workingRoot() << "\n";
-    exitProcess(1);
+void refuseOutsideRoot(const std::string& dirRepo) {
+  if (scm::insideWorkingRoot(dirRepo)) return;
+  io::out() << "refusing to remove " << console::shownLine(dirRepo) << ": it is not inside " << scm::workingRoot() << "\n";
+  exitProcess(1);
+}
+
+// The folder a clone is made in, beside its target: removed unless the clone
+// is taken, also when the process ends meanwhile (Ctrl-C, SIGTERM: the exit
+// hooks first end the git executable, so that nothing writes there any more).
+class PartialClone {
+ public:
+  explicit PartialClone(const fs::path& target) {
+    const std::string prefix = "." + target.filename().string() + ".partial-";
+    std::error_code ec;
+    // Left by a run that was killed outright (SIGKILL, power loss).
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(it->path(), ec);
+    const std::string ours = prefix + std::to_string(platform::processId()) + "-";
+    for (int n = 0; path_.empty() && n < 1000; ++n) {
+      const fs::path candidate = target.parent_path() / (ours + std::to_string(n));
+      if (fs::create_directory(candidate, ec)) path_ = candidate;
+    }
+    hook_ = registerExitHook([this] { abandon(); });
   }
-  std::error_code ec;
-  fs::remove_all(dirRepo, ec);
-  if (ec) {
-    io::out() << ec.message() << "\n";
-    exitProcess(1);
+  ~PartialClone() {
+    unregisterExitHook(hook_);
+    if (!taken_) abandon();
   }
+  PartialClone(const PartialClone&) = delete;
+  PartialClone& operator=(const PartialClone&) = delete;
+
+  const fs::path& path() const { return path_; }
+  const std::atomic<bool>* cancelled() const { return &cancelled_; }
+
+  // Whether the transfer may start: not once the process began to end. The
+  // start of the git executable holds back the exit hook until its process
+  // id is known (childStarted), so that the hook can end it.
+  bool begin(bool awaitChild) {
+    launch_.lock();
+    if (cancelled_) {
+      launch_.unlock();
+      return false;
+    }
+    if (awaitChild) holding_ = true;
+    else launch_.unlock();
+    return true;
+  }
+  void childStarted(int pid) {
+    child_ = pid;
+    release();
+  }
+  void end() {
+    child_ = -1;
+    release();
+  }
+  void taken() { taken_ = true; }
+
+ private:
+  void release() {
+    if (!holding_) return;
+    holding_ = false;
+    launch_.unlock();
+  }
+  // Run by the exit hook and by the destructor, possibly at once: one at a time.
+  void abandon() {
+    std::lock_guard lock(launch_);
+    cancelled_ = true;
+    if (int pid = child_.exchange(-1); pid > 0) platform::killChild(pid);
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  fs::path path_;
+  int hook_ = 0;
+  std::mutex launch_;
+  bool holding_ = false;  // launch_ is held by the main flow until the child runs
+  std::atomic<bool> cancelled_{false};
+  std::atomic<int> child_{-1};
+  bool taken_ = false;
+};
+
+std::string checkedOutBranch(const fs::path& copy) {
+  const scm::GitRun head = scm::runGitOn(copy.string(), {"symbolic-ref", "-q", "HEAD"});
+  return head.ok ? scm::firstLine(head.output) : std::string();
 }
 
 }  // namespace
@@ -64,12 +142,14 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
                                      const std::string& newBranchName, const RepoListStruct& repo,
                                      const std::string& keyFile) {
   using CloneResult = net::Result<GitRepository>;
-  removeOldCopy(dirRepo);
+  refuseOutsideRoot(dirRepo);
   io::out() << " + Creating: " << console::shownLine(repo.Repo) << " in " << console::shownLine(repo.Nome) << "\n" << std::flush;
+  const fs::path target = fs::absolute(dirRepo).lexically_normal();
   std::error_code ec;
-  fs::create_directories(dirRepo, ec);
-  if (ec) return CloneResult::failure("cannot create " + dirRepo + ": " + ec.message());
-  fs::permissions(dirRepo, fs::perms(0755), fs::perm_options::replace, ec);
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return CloneResult::failure("cannot create " + target.parent_path().string() + ": " + ec.message());
+  PartialClone partial(target);
+  if (partial.path().empty()) return CloneResult::failure("cannot create a folder beside " + dirRepo);
   io::out() << " + Cloning: " << console::shownLine(repo.Repo) << "\n"
             << " + Checking out: " << console::shownLine(repo.Repo) << " to " << console::shownLine(newBranchName) << "\n"
             << std::flush;
@@ -79,12 +159,30 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
   const std::string keyPath = scm::keyFilePath(keyFile);
   auto kind = scm::inspectPrivateKey(keyPath);
   if (!kind.ok()) return CloneResult::failure(kind.error());
-  const scm::CloneRequest request{scm::cloneAddress(loginRes, repo), dirRepo, newBranchName, keyPath,
-                                 printBeside(spinner)};
-  const std::string error = kind.value() == scm::KeyKind::Rsa ? scm::cloneWithExecutable(request)
-                                                               : scm::cloneWithLibrary(request);
+  scm::CloneRequest request;
+  request.url = scm::cloneAddress(loginRes, repo);
+  request.dir = partial.path().string();
+  request.branch = newBranchName;
+  request.keyPath = keyPath;
+  request.showProgress = printBeside(spinner);
+  request.childStarted = [&partial](int pid) { partial.childStarted(pid); };
+  request.cancelled = partial.cancelled();
+  const bool executable = kind.value() == scm::KeyKind::Rsa;
+  if (!partial.begin(executable)) return CloneResult::failure("clone git repo error:interrupted");
+  const std::string error = executable ? scm::cloneWithExecutable(request) : scm::cloneWithLibrary(request);
+  partial.end();
   spinner.stop();
   if (!error.empty()) return CloneResult::failure(error);
+  if (checkedOutBranch(partial.path()) != "refs/heads/" + newBranchName)
+    return CloneResult::failure("clone git repo error:" + console::shownLine(newBranchName) + " is not a branch of " +
+                                console::shownLine(repo.Repo));
+
+  // Only a whole clone on its branch takes the place of the folder.
+  if (std::string cleared = scm::clearFolder(target.string()); !cleared.empty()) return CloneResult::failure(cleared);
+  fs::rename(partial.path(), target, ec);
+  if (ec) return CloneResult::failure("cannot move the clone to " + dirRepo + ": " + ec.message());
+  partial.taken();
+  fs::permissions(target, fs::perms(0755), fs::perm_options::replace, ec);
   return CloneResult::success(GitRepository{dirRepo});
 }
 

@@ -16,9 +16,13 @@ struct GitRepository {
   std::string workdir;  // an opened working copy
 };
 
-// Removes dirRepo (only inside the working root ~/vorlasdk; anything else ends
-// the process with status 1, as does a failed removal), then clones
-// "git@<UrlGit>:<WorkspaceGit>/<Repo>.git" into it on newBranchName.
+// Clones "git@<UrlGit>:<WorkspaceGit>/<Repo>.git" on newBranchName into a
+// fresh folder beside dirRepo, which takes dirRepo's place only once the
+// clone and the checkout of that branch succeeded: a failed or interrupted
+// clone leaves dirRepo as it was and nothing beside it. dirRepo must lie
+// inside the working root ~/vorlasdk (anything else ends the process with
+// status 1); what it held is removed, or set aside when it holds work found
+// only on this machine (scm/local_work.h).
 net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string& dirRepo,
                                      const std::string& newBranchName, const RepoListStruct& repo,
                                      const std::string& keyFile);

@@ -1,5 +1,6 @@
 // Clone and pull through the git executable over OpenSSH (RSA keys).
 #include "platform/child_process.h"
+#include "scm/git_command.h"
 #include "scm/git_transport.h"
 #include "scm/known_hosts.h"
 
@@ -11,7 +12,8 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-platform::ChildResult runGit(std::vector<std::string> args, const std::string& cwd, const std::string& keyPath) {
+platform::ChildResult runGit(std::vector<std::string> args, const std::string& cwd, const std::string& keyPath,
+                             const std::function<void(int)>& started = {}) {
   platform::ChildResult missing;
   const std::string git = platform::findExecutable("git");
   if (git.empty()) {
@@ -23,6 +25,7 @@ platform::ChildResult runGit(std::vector<std::string> args, const std::string& c
   spec.argv = std::move(args);
   spec.cwd = cwd;
   spec.envAdd = {{"GIT_SSH_COMMAND", sshCommandFor(keyPath)}, {"GIT_TERMINAL_PROMPT", "0"}, {"LC_ALL", "C"}};
+  spec.onStarted = started;
   return platform::runChild(spec);
 }
 
@@ -51,14 +54,26 @@ std::string shellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+SshTimeouts& sshTimeouts() {
+  static SshTimeouts timeouts;
+  return timeouts;
+}
+
 std::string sshCommandFor(const std::string& keyPath) {
-  return "ssh " + shellQuote("-oIdentityFile=" + sshOptionPath(keyPath)) +
-         " -o IdentitiesOnly=yes -o BatchMode=yes -o StrictHostKeyChecking=yes"
-         " " + shellQuote("-oUserKnownHostsFile=" + sshOptionPath(knownHostsPath())) + " -o GlobalKnownHostsFile=/dev/null";
+  const SshTimeouts& t = sshTimeouts();
+  std::string command = "ssh";
+  if (!keyPath.empty())
+    command += " " + shellQuote("-oIdentityFile=" + sshOptionPath(keyPath)) + " -o IdentitiesOnly=yes";
+  return command + " -o BatchMode=yes -o StrictHostKeyChecking=yes " +
+         shellQuote("-oUserKnownHostsFile=" + sshOptionPath(knownHostsPath())) + " -o GlobalKnownHostsFile=/dev/null" +
+         " -o ConnectTimeout=" + std::to_string(t.connect.count()) +
+         " -o ServerAliveInterval=" + std::to_string(t.aliveInterval.count()) +
+         " -o ServerAliveCountMax=" + std::to_string(t.aliveCountMax);
 }
 
 std::string cloneWithExecutable(const CloneRequest& request) {
-  auto result = runGit({"clone", "--branch", request.branch, "--", request.url, request.dir}, "", request.keyPath);
+  auto result = runGit({"clone", "--branch", request.branch, "--", request.url, request.dir}, "", request.keyPath,
+                       request.childStarted);
   std::string error = failureOf(result);
   if (error.empty()) return {};
   if (error.find("already exists and is not an empty directory") != std::string::npos)
@@ -67,8 +82,11 @@ std::string cloneWithExecutable(const CloneRequest& request) {
 }
 
 std::string pullWithExecutable(const std::string& workdir, const std::string& keyPath) {
-  // No branch named: the checked-out branch follows its own upstream, never the remote's default.
-  return failureOf(runGit({"pull", "--no-rebase", "--ff-only"}, workdir, keyPath));
+  // No branch named: the checked-out branch follows its own upstream, never
+  // the remote's default. Only workdir's own repository is pulled into.
+  const GitRun run = runGitOn(workdir, {"pull", "--no-rebase", "--ff-only"}, sshCommandFor(keyPath));
+  if (!run.started) return run.error;
+  return run.ok ? std::string() : trimmed(run.output);
 }
 
 }  // namespace vorla::scm

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scm/host_replies.h"
 #include "scm/host_request.h"
-#include "scm/reply_json.h"
 #include "scm/url_path.h"
 
 namespace vorla::scm {
@@ -16,18 +16,10 @@ std::string jsonText(const nlohmann::ordered_json& body) {
   return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-struct Ref {
-  std::string sha;   // what the reference points at
-  std::string type;  // "commit", or "tag" for an annotated tag object
-};
-
 // A reference reply; a reply that does not decode gives an empty SHA.
-Ref refOf(const net::HttpResponse& reply) {
-  auto ref = decodeWith<Ref>(reply.body, [](const json& r) {
-    const json& object = objectAt(r, "object");
-    return Ref{textAt(object, "sha"), textAt(object, "type")};
-  });
-  return reply.status == 200 && ref.ok() ? ref.value() : Ref{};
+HostRef refOf(const net::HttpResponse& reply) {
+  auto ref = decodeHostRef(reply.body);
+  return reply.status == 200 && ref.ok() ? ref.value() : HostRef{};
 }
 
 // The commit a source branch or tag points at: heads first, then tags, an
@@ -37,13 +29,13 @@ net::Result<std::string> sourceSha(const GitHost& host, const std::string& repo,
   const std::string refs = repositoryUrl(host, repo) + "/git/refs/";
   auto head = askHost("GET", refs + "heads/" + pathSegment(source), host.account);
   if (!head.ok()) return net::Result<std::string>::failure(head.error());
-  Ref ref = refOf(head.value());
+  HostRef ref = refOf(head.value());
   if (ref.sha.empty()) {
     auto tag = askHost("GET", refs + "tags/" + pathSegment(source), host.account);
     if (tag.ok()) ref = refOf(tag.value());
     if (ref.type == "tag") {
       auto peeled = askHost("GET", repositoryUrl(host, repo) + "/git/tags/" + pathSegment(ref.sha), host.account);
-      ref = peeled.ok() ? refOf(peeled.value()) : Ref{};
+      ref = peeled.ok() ? refOf(peeled.value()) : HostRef{};
     }
   }
   return net::Result<std::string>::success(ref.sha);

@@ -1,22 +1,33 @@
 // Clone and pull through the in-process git library (libgit2 over libssh2).
 #include <git2.h>
 
+#include <atomic>
 #include <memory>
 
 #include "scm/git_transport.h"
 #include "scm/known_hosts.h"
+#include "scm/progress_text.h"
+#include "scm/transfer_watchdog.h"
 
 namespace vorla::scm {
 namespace {
 
 // Shared by the callbacks of one operation.
 struct Session {
-  Session(std::string key, ProgressSink progress) : keyPath(std::move(key)), showProgress(std::move(progress)) {}
+  Session(std::string key, ProgressSink sink, const std::string& url)
+      : keyPath(std::move(key)), showProgress(std::move(sink)), watchdog(url, sshTimeouts()) {}
   std::string keyPath;
   ProgressSink showProgress;
   int credentialCalls = 0;
-  std::string refusal;      // why this code stopped the connection (preferred to the library's text)
-  std::string pendingLine;  // server progress text not yet ended by a newline
+  std::string refusal;  // why this code stopped the connection (preferred to the library's text)
+  ProgressText progress;
+  TransferWatchdog watchdog;
+  const std::atomic<bool>* cancelled = nullptr;
+
+  void flushProgress() {
+    const std::string rest = progress.finish();
+    if (!rest.empty() && showProgress) showProgress(rest);
+  }
 };
 
 struct LibraryUser {
@@ -29,10 +40,14 @@ std::string lastError() {
   return e && e->message ? e->message : "the git library failed without a message";
 }
 
-std::string failureText(const Session& s) { return s.refusal.empty() ? lastError() : s.refusal; }
+std::string failureText(const Session& s) {
+  if (std::string silent = s.watchdog.expired(); !silent.empty()) return silent;
+  return s.refusal.empty() ? lastError() : s.refusal;
+}
 
 int giveCredentials(git_credential** out, const char*, const char*, unsigned int allowed, void* payload) {
   auto& s = *static_cast<Session*>(payload);
+  s.watchdog.alive();
   // The library asks again for as long as the server refuses; the same key would loop.
   if (++s.credentialCalls > 1) {
     s.refusal = "the server refused the key " + s.keyPath;
@@ -59,6 +74,7 @@ HostKeyType hostKeyType(git_cert_ssh_raw_type_t type) {
 // 0 accepts the host; anything else refuses it.
 int checkCertificate(git_cert* cert, int, const char* host, void* payload) {
   auto& s = *static_cast<Session*>(payload);
+  s.watchdog.connected();
   const std::string hostName = host ? host : "";
   if (cert->cert_type != GIT_CERT_HOSTKEY_LIBSSH2) {
     s.refusal = "the server " + hostName + " offered no SSH host key";
@@ -71,29 +87,20 @@ int checkCertificate(git_cert* cert, int, const char* host, void* payload) {
   return s.refusal.empty() ? 0 : GIT_EUSER;
 }
 
-// Each line as it finally stood: the text after its last carriage return.
-std::string finalStates(const std::string& lines) {
-  std::string shown;
-  size_t start = 0;
-  for (size_t nl; (nl = lines.find('\n', start)) != std::string::npos; start = nl + 1) {
-    std::string line = lines.substr(start, nl - start);
-    size_t cr = line.find_last_of('\r');
-    shown += (cr == std::string::npos ? line : line.substr(cr + 1)) + "\n";
-  }
-  return shown;
-}
-
 // The server's progress text, whole lines at a time, so that it never lands
 // in the middle of another line.
 int showProgress(const char* text, int length, void* payload) {
   auto& s = *static_cast<Session*>(payload);
-  s.pendingLine.append(text, static_cast<size_t>(length));
-  size_t end = s.pendingLine.find_last_of('\n');
-  if (end == std::string::npos) return 0;
-  const std::string lines = finalStates(s.pendingLine.substr(0, end + 1));
-  s.pendingLine.erase(0, end + 1);
-  if (s.showProgress) s.showProgress(lines);
-  return 0;
+  s.watchdog.alive();
+  const std::string lines = s.progress.add(std::string_view(text, static_cast<size_t>(length)));
+  if (!lines.empty() && s.showProgress) s.showProgress(lines);
+  return s.cancelled && s.cancelled->load() ? GIT_EUSER : 0;
+}
+
+int transferGoesOn(const git_indexer_progress*, void* payload) {
+  auto& s = *static_cast<Session*>(payload);
+  s.watchdog.alive();
+  return s.cancelled && s.cancelled->load() ? GIT_EUSER : 0;
 }
 
 git_remote_callbacks callbacksFor(Session& s) {
@@ -101,6 +108,7 @@ git_remote_callbacks callbacksFor(Session& s) {
   callbacks.credentials = giveCredentials;
   callbacks.certificate_check = checkCertificate;
   callbacks.sideband_progress = showProgress;
+  callbacks.transfer_progress = transferGoesOn;
   callbacks.payload = &s;
   return callbacks;
 }
@@ -141,13 +149,14 @@ std::string fastForward(git_repository* repo) {
 
 std::string cloneWithLibrary(const CloneRequest& request) {
   LibraryUser library;
-  Session s(request.keyPath, request.showProgress);
+  Session s(request.keyPath, request.showProgress, request.url);
+  s.cancelled = request.cancelled;
   git_clone_options options = GIT_CLONE_OPTIONS_INIT;
   options.checkout_branch = request.branch.c_str();
   options.fetch_opts.callbacks = callbacksFor(s);
   Owned<git_repository, git_repository_free> repo;
   int rc = git_clone(&repo.ptr, request.url.c_str(), request.dir.c_str(), &options);
-  if (!s.pendingLine.empty() && s.showProgress) s.showProgress(finalStates(s.pendingLine + "\n"));
+  s.flushProgress();
   if (rc == 0) return {};
   if (rc == GIT_EEXISTS) return "repo was already cloned" + failureText(s);
   return "clone git repo error:" + failureText(s);
@@ -155,17 +164,18 @@ std::string cloneWithLibrary(const CloneRequest& request) {
 
 std::string pullWithLibrary(const std::string& workdir, const std::string& keyPath, const ProgressSink& progress) {
   LibraryUser library;
-  Session s(keyPath, progress);
   Owned<git_repository, git_repository_free> repo;
   if (git_repository_open_ext(&repo.ptr, workdir.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0)
     return lastError();
   if (git_repository_is_bare(repo.ptr)) return "the repository in " + workdir + " is bare";
   Owned<git_remote, git_remote_free> origin;
   if (git_remote_lookup(&origin.ptr, repo.ptr, "origin") != 0) return lastError();
+  const char* url = git_remote_url(origin.ptr);
+  Session s(keyPath, progress, url ? url : "");
   git_fetch_options fetch = GIT_FETCH_OPTIONS_INIT;
   fetch.callbacks = callbacksFor(s);
   int rc = git_remote_fetch(origin.ptr, nullptr, &fetch, nullptr);
-  if (!s.pendingLine.empty() && s.showProgress) s.showProgress(finalStates(s.pendingLine + "\n"));
+  s.flushProgress();
   if (rc != 0) return failureText(s);
   return fastForward(repo.ptr);
 }

@@ -8,39 +8,21 @@
 #include "console/process_exit.h"
 #include "console/sanitize.h"
 #include "console/spinner.h"
-#include "platform/child_process.h"
+#include "scm/git_command.h"
+#include "scm/git_transport.h"
+#include "scm/ssh_key.h"
 
 namespace vorla {
 namespace {
 
-struct GitRun {
-  bool ok = false;
-  bool started = false;  // false: git did not run at all (missing, unusable folder)
-  std::string output;    // combined output of git
-  std::string error;     // why it failed, empty when it succeeded
-};
+using scm::GitRun;
 
-GitRun runGitIn(const std::string& dir, std::vector<std::string> args, bool withSpinner = false) {
-  GitRun run;
-  const std::string git = platform::findExecutable("git");
-  if (git.empty()) {
-    run.error = "git is not installed (not found in PATH)";
-    return run;
-  }
-  args.insert(args.begin(), git);
-  platform::ChildSpec spec;
-  spec.argv = std::move(args);
-  spec.cwd = dir;
-  spec.envAdd = {{"GIT_TERMINAL_PROMPT", "0"}};
+GitRun runGitIn(const std::string& dir, std::vector<std::string> args, bool withSpinner = false,
+                const std::string& sshCommand = "") {
   console::Spinner spinner;
   if (withSpinner) spinner.start();
-  auto result = platform::runChild(spec);
+  GitRun run = scm::runGitOn(dir, std::move(args), sshCommand);
   spinner.stop();
-  run.output = result.output;
-  run.started = result.started;
-  if (!result.started) run.error = result.error;
-  else if (result.exitCode != 0) run.error = "exit status " + std::to_string(result.exitCode);
-  run.ok = run.error.empty();
   return run;
 }
 
@@ -52,7 +34,7 @@ std::map<std::string, std::string>& stashesMade() {
 
 std::string stashTip(const std::string& dir) {
   GitRun tip = runGitIn(dir, {"rev-parse", "-q", "--verify", "refs/stash"});
-  return tip.ok ? tip.output : std::string();
+  return tip.ok ? scm::firstLine(tip.output) : std::string();
 }
 
 void printFailure(const std::string& error) {
@@ -68,11 +50,12 @@ void GitStash(const std::string& dir) {
   if (!run.started) return printFailure(run.error);
   io::out() << " + " << console::shownText(run.output) << std::flush;
   const std::string after = run.ok ? stashTip(dir) : std::string();
-  if (!after.empty() && after != before) stashesMade()[dir] = after.substr(0, after.find('\n'));
+  if (!after.empty() && after != before) stashesMade()[dir] = after;
 }
 
-void GitFetch(const std::string& dir) {
-  GitRun run = runGitIn(dir, {"fetch"}, true);
+void GitFetch(const std::string& dir, const std::string& keyFile) {
+  const std::string ssh = scm::sshCommandFor(keyFile.empty() ? std::string() : scm::keyFilePath(keyFile));
+  GitRun run = runGitIn(dir, {"fetch"}, true, ssh);
   if (!run.ok) {
     if (!run.output.empty()) io::out() << console::shownText(run.output);
     printFailure(run.error);
@@ -84,6 +67,10 @@ void GitMerge(const std::string& dir, const std::string& branchToMerge) {
   if (run.started) io::out() << " + " << console::shownText(run.output) << std::flush;
   if (!run.ok) {
     printFailure(run.error);
+    if (auto made = stashesMade().find(dir); made != stashesMade().end())
+      io::out() << "Your local changes stay in the stash of " << console::shownLine(dir)
+                << "; once the merge is settled (or after git merge --abort) bring them back with: git stash apply "
+                << made->second << "\n" << std::flush;
     exitProcess(0);
   }
 }

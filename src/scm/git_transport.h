@@ -1,5 +1,7 @@
 #pragma once
 // The two ways a clone or pull reaches the git server (see git_clone.h).
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -16,7 +18,21 @@ struct CloneRequest {
   std::string branch;
   std::string keyPath;  // full path of the private key
   ProgressSink showProgress;
+  std::function<void(int pid)> childStarted;  // the git executable's process, while it runs
+  const std::atomic<bool>* cancelled = nullptr;  // set: the library stops at its next callback
 };
+
+// How long a git server may stay silent: while connecting (up to the SSH
+// handshake), and once connected (keep-alive probes every `aliveInterval`,
+// given up after `aliveCountMax` unanswered ones). Process-wide; tests
+// shorten them.
+struct SshTimeouts {
+  std::chrono::seconds connect{30};
+  std::chrono::seconds aliveInterval{15};
+  int aliveCountMax = 4;
+  std::chrono::seconds silence() const { return aliveInterval * aliveCountMax; }
+};
+SshTimeouts& sshTimeouts();
 
 // The error text follows the prefixes the callers print: "clone git repo
 // error:" or "repo was already cloned" directly followed by the message.
@@ -26,7 +42,8 @@ std::string pullWithLibrary(const std::string& workdir, const std::string& keyPa
 std::string cloneWithExecutable(const CloneRequest& request);
 std::string pullWithExecutable(const std::string& workdir, const std::string& keyPath);
 
-// The GIT_SSH_COMMAND pinned to the key and the user's known_hosts. The paths
+// The GIT_SSH_COMMAND pinned to the key (none when keyPath is empty), the
+// user's known_hosts, batch mode and the time-outs above. The paths
 // go in as -o values, quoted for ssh's option parser (which also expands "%"
 // tokens, so "%" is doubled) and then for the shell git runs the command with.
 std::string sshCommandFor(const std::string& keyPath);

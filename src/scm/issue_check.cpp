@@ -4,16 +4,11 @@
 #include "console/process_exit.h"
 #include "console/sanitize.h"
 #include "scm/host_request.h"
-#include "scm/reply_json.h"
+#include "scm/host_replies.h"
 #include "scm/url_path.h"
 
 namespace vorla {
 namespace {
-
-struct JiraIssue {
-  std::string key;
-  std::string summary;
-};
 
 bool asciiWordChar(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -47,17 +42,15 @@ size_t utf8SequenceLength(const std::string& text, size_t i) {
 
 // The issue as the tracker returns it. With replyOrEmpty a request that got no
 // reply reads as an empty body, which then fails to decode.
-net::Result<JiraIssue> readIssue(const std::string& key, const LoginRes& loginRes, bool replyOrEmpty) {
+net::Result<scm::TrackedIssue> readIssue(const std::string& key, const LoginRes& loginRes, bool replyOrEmpty) {
   auto reply = scm::askHost("GET", loginRes.AtlassianHost + "/rest/api/latest/issue/" + scm::pathSegment(key),
                             scm::trackerAccount(loginRes));
-  if (!reply.ok() && !replyOrEmpty) return net::Result<JiraIssue>::failure(reply.error());
+  if (!reply.ok() && !replyOrEmpty) return net::Result<scm::TrackedIssue>::failure(reply.error());
   std::string body = reply.ok() ? reply.value().body : std::string();
-  return scm::decodeWith<JiraIssue>(body, [](const scm::json& issue) {
-    return JiraIssue{scm::textAt(issue, "key"), scm::textAt(scm::objectAt(issue, "fields"), "summary")};
-  });
+  return scm::decodeTrackedIssue(body);
 }
 
-std::string branchName(const JiraIssue& issue, const std::string& userLogin) {
+std::string branchName(const scm::TrackedIssue& issue, const std::string& userLogin) {
   return issue.key + "-" + userLogin + "-" + branchSafeSummary(issue.summary);
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "console/io.h"
 #include "console/select_list.h"
 #include "platform/atomic_file.h"
 #include "platform/home_dir.h"
+#include "platform/private_file.h"
 #include "scm/key_choice.h"
 #include "session/environment.h"
 #include "util/settings.h"
@@ -16,6 +15,8 @@
 namespace vorla {
 namespace fs = std::filesystem;
 using KeyName = net::Result<std::string>;
+// A tenant-to-file-name map: a few hundred bytes; anything near this is no choice file.
+constexpr size_t kMaxChoiceFileBytes = 1024 * 1024;
 
 namespace scm {
 
@@ -61,15 +62,19 @@ net::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
   const std::string tenant = loginRes.Tenants.front().Tenant;
   const std::string path = (fs::path(programHomeDir()) / "sshKey.json").string();
 
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
+  using Status = platform::FileContent::Status;
+  platform::FileContent file = platform::readRegularFile(path, kMaxChoiceFileBytes);
+  if (file.status == Status::Missing) {
+    std::error_code ec;
     fs::create_directories(programHomeDir(), ec);
     if (std::string error = platform::writeFileAtomically(path, ""); !error.empty()) return KeyName::failure(error);
+    file = platform::readRegularFile(path, kMaxChoiceFileBytes);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return KeyName::failure("cannot read " + path);
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return KeyName::failure("cannot read " + path);
+  if (file.status == Status::NotRegular) return KeyName::failure(path + " is not a regular file");
+  if (file.status == Status::TooLarge) return KeyName::failure(path + " is too large to be a key choice");
+  if (file.status != Status::Read)
+    return KeyName::failure("cannot read " + path + (file.error.empty() ? "" : ": " + file.error));
+  const std::string& content = file.content;
   if (std::string known = scm::chosenKeyFile(content, tenant); !known.empty()) return KeyName::success(known);
 
   printKeyGuide();

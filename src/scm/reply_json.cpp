@@ -1,5 +1,7 @@
 #include "scm/reply_json.h"
 
+#include "util/json_reader.h"
+
 namespace vorla::scm {
 namespace {
 
@@ -15,21 +17,23 @@ const json& memberOf(const json& object, const char* key) {
 }
 
 [[noreturn]] void wrongType(const char* key, const json& value, const char* wanted) {
-  throw DecodeError(std::string("cannot read member \"") + key + "\": " + value.type_name() + " is not " +
-                    wanted);
+  throw DecodeError(std::string("member \"") + key + "\": " + value.type_name() + " is not " + wanted);
 }
 
 }  // namespace
 
-net::Result<json> parseReply(const std::string& body) {
-  try {
-    json reply = json::parse(body);
-    if (reply.is_null() || reply.is_object()) return net::Result<json>::success(std::move(reply));
-    return net::Result<json>::failure(std::string("cannot read the reply: ") + reply.type_name() +
-                                      " is not an object");
-  } catch (const json::parse_error& e) {
-    return net::Result<json>::failure(e.what());
-  }
+std::string unreadable(const std::string& reply, const std::exception& e) {
+  std::string why = e.what();
+  if (why.rfind("[json.exception.", 0) == 0 && why.find("] ") != std::string::npos) why.erase(0, why.find("] ") + 2);
+  return "cannot read the " + reply + ": " + why;
+}
+
+net::Result<json> parseReply(const std::string& body, const std::string& what) {
+  std::string error;
+  std::optional<json> reply = util::parseJson(body, error);
+  if (!reply) return net::Result<json>::failure(unreadable(what, std::runtime_error(error)));
+  if (reply->is_null() || reply->is_object()) return net::Result<json>::success(std::move(*reply));
+  return net::Result<json>::failure("cannot read the " + what + ": " + reply->type_name() + " is not an object");
 }
 
 std::string textAt(const json& object, const char* key) {

@@ -3,19 +3,21 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cctype>
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/home_dir.h"
+#include "platform/private_file.h"
 #include "util/base64.h"
 
 namespace vorla::scm {
 namespace {
 
 using KindResult = net::Result<KeyKind>;
+
+// Far above any private key's size (an RSA key of 16384 bits is about 13 KB).
+constexpr size_t kMaxKeyFileBytes = 256 * 1024;
 
 const std::string kOpenSshBegin = "-----BEGIN OPENSSH PRIVATE KEY-----";
 const std::string kOpenSshEnd = "-----END OPENSSH PRIVATE KEY-----";
@@ -83,10 +85,16 @@ std::string keyFilePath(const std::string& keyFile) {
 }
 
 net::Result<KeyKind> inspectPrivateKey(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return KindResult::failure("cannot read the key file " + path + ": " + std::strerror(errno));
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return KindResult::failure("cannot read the key file " + path);
+  using Status = platform::FileContent::Status;
+  const platform::FileContent file = platform::readRegularFile(path, kMaxKeyFileBytes);
+  switch (file.status) {
+    case Status::Read: break;
+    case Status::Missing: return KindResult::failure("cannot read the key file " + path + ": No such file or directory");
+    case Status::NotRegular: return KindResult::failure("the key file " + path + " is not a regular file");
+    case Status::TooLarge: return KindResult::failure("the key file " + path + " is not a valid private key");
+    case Status::Failed: return KindResult::failure("cannot read the key file " + path + ": " + file.error);
+  }
+  const std::string& text = file.content;
   if (text.find(kOpenSshBegin) != std::string::npos) return inspectOpenSsh(text, path);
   if (text.find("-----BEGIN ") != std::string::npos && text.find("PRIVATE KEY-----") != std::string::npos)
     return inspectPem(text, path);

@@ -36,9 +36,7 @@ RepoListStruct repoOf(const Pod& pod) { return {pod.Docker, pod.GitRepo, "1"}; }
 // Init and hotfix: a fresh working copy, the manifest and the cluster access.
 void freshComponent(const DeveloperPlan& plan, const LoginRes& loginRes, const std::string& secret,
                     const WorkstationServices& services, const Pod& pod, const fs::path& dir) {
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  if (ec) endWith("remove " + dir.string() + ": " + ec.message());
+  if (std::string cleared = services.clearComponentDir(dir.string()); !cleared.empty()) endWith(cleared);
   createDirs(dir / "src", kSourcePerms);
   const auto clone = services.cloneRepo(loginRes, (dir / "src").string(), plan.issueBranch, repoOf(pod), plan.keyFile);
   if (!clone.ok()) endWith(clone.error());
@@ -52,7 +50,17 @@ void freshComponent(const DeveloperPlan& plan, const LoginRes& loginRes, const s
   io::out() << " + KubeSync files generated\n";
 }
 
+void cloneMissing(const DeveloperPlan& plan, const LoginRes& loginRes, const WorkstationServices& services,
+                  const Pod& pod, const std::string& src) {
+  const auto clone = services.cloneRepo(loginRes, src, plan.issueBranch, repoOf(pod), plan.keyFile);
+  if (!clone.ok()) endWith("Cloning Error: " + clone.error());
+  const std::string pull = services.pullBranch(clone.value(), plan.issueBranch, plan.keyFile);
+  if (!pull.empty()) endWith("Pull Error: " + pull);
+}
+
 // Continue: clone what is missing, refresh what is there, rewrite the manifest.
+// A source folder that is no working copy of its own is cloned as a missing
+// one; one without a commit or on another branch is reported, never merged into.
 void continueComponent(const DeveloperPlan& plan, const LoginRes& loginRes, const WorkstationServices& services,
                        const Pod& pod, const fs::path& dir, bool chosen) {
   std::error_code ec;
@@ -61,17 +69,21 @@ void continueComponent(const DeveloperPlan& plan, const LoginRes& loginRes, cons
     createDirs(src, kSourcePerms);
     if (chosen) {
       io::out() << "Repo directory is missing\n";
-      const auto clone = services.cloneRepo(loginRes, src, plan.issueBranch, repoOf(pod), plan.keyFile);
-      if (!clone.ok()) endWith("Cloning Error: " + clone.error());
-      const std::string pull = services.pullBranch(clone.value(), plan.issueBranch, plan.keyFile);
-      if (!pull.empty()) endWith("Pull Error: " + pull);
+      cloneMissing(plan, loginRes, services, pod, src);
     }
   } else if (chosen) {
     io::out() << "Repo directory exists\n";
-    services.gitStash(src);
-    services.gitFetch(src);
-    services.gitMerge(src, plan.refreshBranch);
-    services.gitStashApply(src);
+    const scm::CopyCheck copy = services.checkWorkingCopy(src, plan.issueBranch);
+    if (!copy.why.empty()) io::out() << copy.why << "\n";
+    if (copy.state == scm::CopyCheck::State::NotOwn) {
+      createDirs(src, kSourcePerms);
+      cloneMissing(plan, loginRes, services, pod, src);
+    } else if (copy.state == scm::CopyCheck::State::Usable) {
+      services.gitStash(src);
+      services.gitFetch(src, plan.keyFile);
+      services.gitMerge(src, plan.refreshBranch);
+      services.gitStashApply(src);
+    }
   }
   oktetoFiles(dir.string(), plan.userLogin, loginRes, loginRes.Stage, pod);
 }

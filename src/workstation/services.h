@@ -8,6 +8,7 @@
 #include "choosers/records.h"
 #include "net/result.h"
 #include "scm/repo_list.h"
+#include "scm/working_copy.h"
 #include "session/login_res.h"
 
 namespace vorla::workstation {
@@ -29,8 +30,14 @@ struct WorkstationServices {
   // Pulls the branch into the working copy; the error text, empty when fine.
   std::function<std::string(const std::string& workdir, const std::string& branch, const std::string& keyFile)>
       pullBranch;
-  std::function<void(const std::string& dir)> gitStash, gitFetch, gitStashApply;
+  std::function<void(const std::string& dir)> gitStash, gitStashApply;
+  std::function<void(const std::string& dir, const std::string& keyFile)> gitFetch;
   std::function<void(const std::string& dir, const std::string& branch)> gitMerge;
+  // Whether a source folder may be refreshed (a working copy of its own on the branch).
+  std::function<scm::CopyCheck(const std::string& src, const std::string& issueBranch)> checkWorkingCopy;
+  // Removes a component folder before a fresh clone, setting aside work found
+  // only on this machine; the error text, empty when fine.
+  std::function<std::string(const std::string& dir)> clearComponentDir;
   // Cluster credentials: identity token, access token, kubeconfig file (error text).
   std::function<net::Result<std::string>(const std::string& user, const std::string& pass)> keycloakIdToken;
   std::function<net::Result<std::string>(const std::string& idToken)> gcpAccessToken;

@@ -5,6 +5,7 @@
 #include "scm/issue_branch.h"
 #include "scm/issue_check.h"
 #include "scm/key_file.h"
+#include "scm/local_work.h"
 #include "session/cluster_credentials.h"
 #include "workstation/services.h"
 
@@ -29,6 +30,8 @@ const WorkstationServices& productionServices() {
     s.gitFetch = GitFetch;
     s.gitStashApply = GitStashApply;
     s.gitMerge = GitMerge;
+    s.checkWorkingCopy = scm::checkWorkingCopy;
+    s.clearComponentDir = scm::clearFolder;
     s.keycloakIdToken = GetKeycloakIDToken;
     s.gcpAccessToken = GetGCPAccessToken;
     s.writeKubeconfig = WriteKubeconfig;

@@ -153,7 +153,8 @@ TEST_F(WorkstationUpE2E, CtrlCDuringTheWarmUpLeavesNoWarmUpProcess) {
 }
 
 TEST_F(WorkstationUpE2E, DeveloperArgumentFormRefreshesAnExistingWorkingCopy) {
-  // The component's working copy, cloned from a local origin whose sprint branch moves on.
+  // The component's working copy on the issue branch, cloned from a local
+  // origin whose sprint branch moves on.
   const fs::path origin = work_ / "origin.git", src = home_ / "vorlasdk" / "Settings" / "settings-api" / "src";
   std::ofstream(home_ / ".gitconfig") << "[user]\n\tname = Mario Rossi\n\temail = mario.rossi@vorla.test\n";
   const std::string git = "HOME='" + home_.string() + "' git";
@@ -161,7 +162,7 @@ TEST_F(WorkstationUpE2E, DeveloperArgumentFormRefreshesAnExistingWorkingCopy) {
       git + " init -q --bare '" + origin.string() + "' && " + git + " clone -q '" + origin.string() + "' '" +
       src.string() + "' && cd '" + src.string() + "' && " + git + " checkout -q -b KEEPUP-2025-S10 && echo one > README && " +
       git + " add README && " + git + " commit -qm one && " + git + " push -q origin KEEPUP-2025-S10 && " + git +
-      " checkout -q -b issue && cd '" + work_.string() + "' && " + git + " clone -q -b KEEPUP-2025-S10 '" +
+      " checkout -q -b KEEPUP-101-mariorossivorlatest-Cache-settings-per-tenant && cd '" + work_.string() + "' && " + git + " clone -q -b KEEPUP-2025-S10 '" +
       origin.string() + "' other && cd other && echo two > README && " + git + " commit -qam two && " + git +
       " push -q origin KEEPUP-2025-S10";
   ASSERT_EQ(std::system(("(" + setup + ") >/dev/null 2>&1").c_str()), 0);

@@ -75,15 +75,7 @@ class DeveloperWithGit : public ::testing::Test {
     env_.set("VORLA_DEV_CLUSTER_CA", "Q0EtUEVN");
   }
 
-  LoginRes session() const {
-    LoginRes s = test::scmSession(platform_.sim(), "bitbucket");
-    s.UrlGit = "127.0.0.1";
-    s.Stage = "stg01";
-    s.Team = "KEEPUP";
-    s.CurrentSprintBranchMs.CurrentBranch = "SPRINT-10";
-    s.Tenants = {{"CORE", "1", "Core"}};
-    return s;
-  }
+  LoginRes session() const { return test::developerGitSession(platform_.sim()); }
   test::Captured run(const std::string& action) {
     auto r = test::capture([&] {
       workstation::runDeveloper(session(), "", {"-", action, "mssettings", "dkapi", "abc-12"},

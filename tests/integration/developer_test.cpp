@@ -76,7 +76,12 @@ class DeveloperTest : public ::testing::Test {
       return std::string();
     };
     services.gitStash = [this](const std::string& dir) { calls.push_back("stash " + rel(dir)); };
-    services.gitFetch = [this](const std::string& dir) { calls.push_back("fetch " + rel(dir)); };
+    services.gitFetch = [this](const std::string& dir, const std::string&) { calls.push_back("fetch " + rel(dir)); };
+    services.checkWorkingCopy = [](const std::string&, const std::string&) { return scm::CopyCheck{scm::CopyCheck::State::Usable, ""}; };
+    services.clearComponentDir = [](const std::string& dir) {
+      fs::remove_all(dir);
+      return std::string();
+    };
     services.gitStashApply = [this](const std::string& dir) { calls.push_back("apply " + rel(dir)); };
     services.gitMerge = [this](const std::string& dir, const std::string& b) {
       calls.push_back("merge " + rel(dir) + " " + b);

@@ -58,7 +58,7 @@ TEST_F(GitRefresh, CleanMergeKeepsLocalChangesAndTheProgramsFolder) {
   std::ofstream(work_ / "untracked.txt") << "new\n";
   auto run = test::capture([&] {
     GitStash(work_.string());
-    GitFetch(work_.string());
+    GitFetch(work_.string(), "");
     GitMerge(work_.string(), "main");
     GitStashApply(work_.string());
   });
@@ -78,7 +78,7 @@ TEST_F(GitRefresh, AConflictEndsWithKoAndStatusZeroLeavingTheStash) {
   std::ofstream(work_ / "NOTES") << "local edit\n";
   auto run = test::capture([&] {
     GitStash(work_.string());
-    GitFetch(work_.string());
+    GitFetch(work_.string(), "");
     GitMerge(work_.string(), "main");
     GitStashApply(work_.string());
   });
@@ -87,6 +87,13 @@ TEST_F(GitRefresh, AConflictEndsWithKoAndStatusZeroLeavingTheStash) {
   EXPECT_NE(run.out.find("exit status 1\n" + console::taskError() + "\n"), std::string::npos) << run.out;
   EXPECT_EQ(stashCount(), 1);
   EXPECT_EQ(readText(work_ / "NOTES"), "keep\n") << "the stash stays unapplied";
+  FILE* tip = ::popen(("git -C " + test::quoted(work_.string()) + " rev-parse refs/stash").c_str(), "r");
+  char sha[64] = {};
+  ASSERT_NE(std::fgets(sha, sizeof sha, tip), nullptr);
+  ::pclose(tip);
+  EXPECT_TRUE(run.out.ends_with("Your local changes stay in the stash of " + work_.string() +
+                                "; once the merge is settled (or after git merge --abort) bring them back with: "
+                                "git stash apply " + sha)) << run.out;
 }
 
 TEST_F(GitRefresh, TheBranchNameIsOneArgumentNeverAShellCommand) {
@@ -117,7 +124,7 @@ TEST_F(GitRefresh, AnUnusableFolderFailsTheStepWithoutRunningGitElsewhere) {
   ASSERT_EQ(::chdir(work_.c_str()), 0);  // a stash here would show that git ran in the wrong folder
   auto run = test::capture([&] {
     GitStash(missing);
-    GitFetch(missing);
+    GitFetch(missing, "");
     GitMerge(missing, "main");
   });
   fs::current_path(cwd);

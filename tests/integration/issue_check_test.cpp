@@ -72,8 +72,8 @@ TEST(IssueCheck, TheEndingVariantSaysByeAndEndsWithZero) {
   };
   const Case cases[] = {
       {"unknownIssue", test::scmData(), "\nThe issue does not exists\nBye\n\n"},
-      {"garbage", withFault("/rest/api/latest/issue/ABC-999", "garbage"), "[json.exception.parse_error"},
-      {"droppedConnection", withFault("/rest/api/latest/issue/ABC-999", "drop"), "[json.exception.parse_error"},
+      {"garbage", withFault("/rest/api/latest/issue/ABC-999", "garbage"), "cannot read the issue tracker's reply: parse error"},
+      {"droppedConnection", withFault("/rest/api/latest/issue/ABC-999", "drop"), "cannot read the issue tracker's reply: parse error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,12 +1,14 @@
 // The SSH key choice file: what is offered, what is asked, and how the file is
 // rewritten (whole, other tenants kept, no temporary file left behind).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "scm/key_file.h"
+#include "scm/ssh_key.h"
 #include "support/console_capture.h"
 #include "support/file_text.h"
 #include "support/temp_home.h"
@@ -112,6 +114,21 @@ TEST_F(KeyFile, NoTenantOrNothingToOfferIsAnError) {
   test::capture([&] { none = checkKeyFile(session_); });
   ASSERT_FALSE(none->ok());
   EXPECT_EQ(none->error(), "there is no key file to choose in " + (home_.path() / ".ssh").string());
+}
+
+// Neither the choice file nor the key it names is ever waited on as a FIFO.
+TEST_F(KeyFile, AFifoIsRefusedWithoutBlocking) {
+  const fs::path fifoKey = home_.path() / ".ssh" / "id_fifo";
+  ASSERT_EQ(::mkfifo(fifoKey.c_str(), 0600), 0);
+  auto kind = scm::inspectPrivateKey(fifoKey.string());
+  ASSERT_FALSE(kind.ok());
+  EXPECT_EQ(kind.error(), "the key file " + fifoKey.string() + " is not a regular file");
+
+  fs::create_directories(home_.programHome());
+  ASSERT_EQ(::mkfifo(choiceFile().c_str(), 0600), 0);
+  auto key = checkKeyFile(session_);
+  ASSERT_FALSE(key.ok());
+  EXPECT_EQ(key.error(), choiceFile().string() + " is not a regular file");
 }
 
 }  // namespace

@@ -30,6 +30,16 @@ LoginRes scmSession(const SimProcess& sim, const std::string& typeGit) {
   return s;
 }
 
+LoginRes developerGitSession(const SimProcess& sim) {
+  LoginRes s = scmSession(sim, "bitbucket");
+  s.UrlGit = "127.0.0.1";
+  s.Stage = "stg01";
+  s.Team = "KEEPUP";
+  s.CurrentSprintBranchMs.CurrentBranch = "SPRINT-10";
+  s.Tenants = {{"CORE", "1", "Core"}};
+  return s;
+}
+
 std::vector<nlohmann::json> hostRequests(const SimProcess& sim) {
   std::vector<nlohmann::json> found;
   for (const auto& r : sim.requests())

@@ -21,6 +21,11 @@ nlohmann::json scmData();
 // HTTPS listener, with the given git-host kind.
 LoginRes scmSession(const SimProcess& sim, const std::string& typeGit);
 
+// The developer command's session against the loopback sshd: scmSession with
+// Bitbucket, git over SSH to 127.0.0.1, stage stg01, team KEEPUP, sprint branch
+// SPRINT-10 and the one tenant CORE.
+LoginRes developerGitSession(const SimProcess& sim);
+
 // The tracker and git-host requests recorded (those with a raw target), oldest first.
 std::vector<nlohmann::json> hostRequests(const SimProcess& sim);
 
