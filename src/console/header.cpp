@@ -3,9 +3,11 @@
 #include "console/box.h"
 #include "console/colors.h"
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 
 namespace vorla::console {
+
+using util::shownLine;
 namespace {
 
 long len(const std::string& s) { return static_cast<long>(s.size()); }

@@ -20,6 +20,20 @@ using ExitHook = std::function<void()>;
 int registerExitHook(ExitHook hook);
 void unregisterExitHook(int id);
 
+// A hook registered for the lifetime of a scope: it runs when the process
+// ends while the scope is open (Ctrl-C, SIGTERM, exitProcess), and is
+// unregistered, not run, when the scope closes.
+class ScopedExitHook {
+ public:
+  explicit ScopedExitHook(ExitHook hook) : id_(registerExitHook(std::move(hook))) {}
+  ~ScopedExitHook() { unregisterExitHook(id_); }
+  ScopedExitHook(const ScopedExitHook&) = delete;
+  ScopedExitHook& operator=(const ScopedExitHook&) = delete;
+
+ private:
+  int id_;
+};
+
 // Runs every registered hook and flushes standard output and error.
 void runExitHooks();
 

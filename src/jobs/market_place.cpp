@@ -5,6 +5,7 @@
 #include "net/http_client.h"
 #include "session/environment.h"
 #include "util/json_reader.h"
+#include "util/sanitize.h"
 
 namespace vorla::jobs {
 namespace {
@@ -54,6 +55,8 @@ net::Result<MarketPlace> decodeMarketPlace(const std::string& body) {
   } catch (const std::invalid_argument& e) {
     return net::Result<MarketPlace>::failure(std::string("the market place member ") + e.what());
   }
+  util::maskInShownText(mp.ClusterToken);
+  util::maskInShownText(mp.AccessToken);
   return net::Result<MarketPlace>::success(std::move(mp));
 }
 

@@ -10,7 +10,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "jobs/market_place.h"
 #include "jobs/preparation.h"
 #include "jobs/submit_job.h"
@@ -58,7 +58,7 @@ void Migrate(LoginRes loginres, bool /*verbose*/, bool /*hotfix*/) {
   using namespace jobs;
   const auto market = getVorlaCluster();
   if (!market.ok()) {
-    io::out() << "Error getting Vorla cluster: " << console::shownText(market.error()) << "\n";
+    io::out() << "Error getting Vorla cluster: " << util::shownText(market.error()) << "\n";
     exitProcess(1);
   }
   const MarketPlace& mp = market.value();

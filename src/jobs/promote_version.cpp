@@ -5,7 +5,7 @@
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "net/http_client.h"
 #include "net/reply_limits.h"
 #include "session/environment.h"
@@ -83,7 +83,7 @@ std::string buildDetail(const std::string& buildDetailJson) {
       containers.push_back(&item);
     }
   }
-  if (!problem.empty()) io::out() << console::shownText(problem) << "\n";
+  if (!problem.empty()) io::out() << util::shownText(problem) << "\n";
   std::string detail;
   for (const nlohmann::json* container : containers) {
     const nlohmann::json& c = *container;
@@ -132,7 +132,7 @@ std::string ChoosePromoteVersion(const LoginRes& session, const std::string& ist
                                  choosers::firstTenant(session));
   const auto reply = net::send(request);
   if (!reply.ok()) {
-    io::out() << console::shownText(reply.error()) << "\n";
+    io::out() << util::shownText(reply.error()) << "\n";
     exitProcess(0);
   }
   if (reply.value().status != 200) {

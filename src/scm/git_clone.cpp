@@ -5,7 +5,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "platform/home_dir.h"
 #include "scm/git_transport.h"
@@ -40,14 +40,14 @@ namespace {
 scm::ProgressSink printBeside(console::Spinner& spinner) {
   return [&spinner](const std::string& lines) {
     spinner.stop();
-    io::out() << console::shownText(lines) << std::flush;
+    io::out() << util::shownText(lines) << std::flush;
     spinner.start();
   };
 }
 
 void removeOldCopy(const std::string& dirRepo) {
   if (!scm::insideWorkingRoot(dirRepo)) {
-    io::out() << "refusing to remove " << console::shownLine(dirRepo) << ": it is not inside " << scm::workingRoot() << "\n";
+    io::out() << "refusing to remove " << util::shownLine(dirRepo) << ": it is not inside " << scm::workingRoot() << "\n";
     exitProcess(1);
   }
   std::error_code ec;
@@ -65,13 +65,13 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
                                      const std::string& keyFile) {
   using CloneResult = net::Result<GitRepository>;
   removeOldCopy(dirRepo);
-  io::out() << " + Creating: " << console::shownLine(repo.Repo) << " in " << console::shownLine(repo.Nome) << "\n" << std::flush;
+  io::out() << " + Creating: " << util::shownLine(repo.Repo) << " in " << util::shownLine(repo.Nome) << "\n" << std::flush;
   std::error_code ec;
   fs::create_directories(dirRepo, ec);
   if (ec) return CloneResult::failure("cannot create " + dirRepo + ": " + ec.message());
   fs::permissions(dirRepo, fs::perms(0755), fs::perm_options::replace, ec);
-  io::out() << " + Cloning: " << console::shownLine(repo.Repo) << "\n"
-            << " + Checking out: " << console::shownLine(repo.Repo) << " to " << console::shownLine(newBranchName) << "\n"
+  io::out() << " + Cloning: " << util::shownLine(repo.Repo) << "\n"
+            << " + Checking out: " << util::shownLine(repo.Repo) << " to " << util::shownLine(newBranchName) << "\n"
             << std::flush;
 
   console::Spinner spinner;

@@ -6,7 +6,7 @@
 #include "console/colors.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "platform/child_process.h"
 
@@ -56,7 +56,7 @@ std::string stashTip(const std::string& dir) {
 }
 
 void printFailure(const std::string& error) {
-  io::out() << console::shownText(error) << "\n" << console::taskError() << "\n" << std::flush;
+  io::out() << util::shownText(error) << "\n" << console::taskError() << "\n" << std::flush;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void GitStash(const std::string& dir) {
   const std::string before = stashTip(dir);
   GitRun run = runGitIn(dir, {"stash", "--include-untracked"});
   if (!run.started) return printFailure(run.error);
-  io::out() << " + " << console::shownText(run.output) << std::flush;
+  io::out() << " + " << util::shownText(run.output) << std::flush;
   const std::string after = run.ok ? stashTip(dir) : std::string();
   if (!after.empty() && after != before) stashesMade()[dir] = after.substr(0, after.find('\n'));
 }
@@ -74,14 +74,14 @@ void GitStash(const std::string& dir) {
 void GitFetch(const std::string& dir) {
   GitRun run = runGitIn(dir, {"fetch"}, true);
   if (!run.ok) {
-    if (!run.output.empty()) io::out() << console::shownText(run.output);
+    if (!run.output.empty()) io::out() << util::shownText(run.output);
     printFailure(run.error);
   }
 }
 
 void GitMerge(const std::string& dir, const std::string& branchToMerge) {
   GitRun run = runGitIn(dir, {"merge", "origin/" + branchToMerge}, true);
-  if (run.started) io::out() << " + " << console::shownText(run.output) << std::flush;
+  if (run.started) io::out() << " + " << util::shownText(run.output) << std::flush;
   if (!run.ok) {
     printFailure(run.error);
     exitProcess(0);
@@ -98,7 +98,7 @@ void GitStashApply(const std::string& dir) {
   stashesMade().erase(made);
   GitRun run = runGitIn(dir, {"stash", "apply", entry});
   if (!run.started) return printFailure(run.error);
-  io::out() << " + " << console::shownText(run.output) << std::flush;
+  io::out() << " + " << util::shownText(run.output) << std::flush;
 }
 
 }  // namespace vorla

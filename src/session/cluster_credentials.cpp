@@ -1,15 +1,16 @@
 #include "session/cluster_credentials.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "net/http_client.h"
 #include "net/url.h"
+#include "util/json_reader.h"
+#include "util/sanitize.h"
 #include "util/settings.h"
 
 namespace vorla {
 namespace {
-
-constexpr const char* kMask = "***";
 
 net::HttpRequest formPost(const std::string& url, const net::Fields& fields) {
   net::HttpRequest request;
@@ -24,22 +25,25 @@ std::string missingSetting(const char* variable) {
   return std::string("the setting ") + variable + " is not set";
 }
 
-}  // namespace
-
-namespace session {
-
-std::string maskSecrets(std::string text, const std::vector<std::string>& secrets) {
-  for (const auto& secret : secrets) {
-    if (secret.empty()) continue;
-    for (const std::string& form : {secret, net::percentEncode(secret)}) {
-      for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + 3))
-        text.replace(at, form.size(), kMask);
-    }
+// Every token a reply hands over is masked in the server texts shown later.
+void maskTokensOf(const nlohmann::json& reply) {
+  for (const char* key : {"access_token", "refresh_token", "id_token"}) {
+    const auto it = reply.find(key);
+    if (it != reply.end() && it->is_string()) util::maskInShownText(it->get<std::string>());
   }
-  return text;
 }
 
-}  // namespace session
+// The reply as a JSON object, or nullopt.
+std::optional<nlohmann::json> replyObject(const std::string& body) {
+  std::string problem;
+  std::optional<nlohmann::json> doc = util::parseJson(body, problem);
+  if (!doc || !doc->is_object()) return std::nullopt;
+  maskTokensOf(*doc);
+  return doc;
+}
+
+}  // namespace
+
 
 net::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::string& pass) {
   const std::string clientSecret = settings::identityProviderClientSecret();
@@ -53,15 +57,15 @@ net::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::
                                    {"password", pass}}));
   if (!reply.ok()) return net::Result<std::string>::failure(reply.error());
   const auto& response = reply.value();
+  util::maskInShownText(pass);
   if (response.status != 200) {
-    return net::Result<std::string>::failure(
-        "Errore Keycloak: " + response.statusLine + "\n" + session::maskSecrets(response.body, {pass, clientSecret}));
+    return net::Result<std::string>::failure("Errore Keycloak: " + response.statusLine + "\n" +
+                                             util::withSecretsMasked(response.body));
   }
-  auto token = nlohmann::json::parse(response.body, nullptr, false);
-  if (token.is_discarded() || !token.is_object())
-    return net::Result<std::string>::failure("the identity provider's reply is not a token (invalid JSON)");
-  auto idToken = token.find("id_token");
-  if (idToken == token.end() || idToken->is_null()) return net::Result<std::string>::success("");
+  const std::optional<nlohmann::json> token = replyObject(response.body);
+  if (!token) return net::Result<std::string>::failure("the identity provider's reply is not a token (invalid JSON)");
+  auto idToken = token->find("id_token");
+  if (idToken == token->end() || idToken->is_null()) return net::Result<std::string>::success("");
   if (!idToken->is_string())
     return net::Result<std::string>::failure("the identity provider's reply is not a token (id_token is not a text)");
   return net::Result<std::string>::success(idToken->get<std::string>());
@@ -77,13 +81,14 @@ net::Result<std::string> GetGCPAccessToken(const std::string& idToken) {
                                    {"subject_token", idToken}}));
   if (!reply.ok()) return net::Result<std::string>::failure("Errore STS: " + reply.error());
   const auto& response = reply.value();
+  util::maskInShownText(idToken);
   if (response.status >= 400) {
     return net::Result<std::string>::failure("Errore GCP STS: " + response.statusLine + "\n" +
-                                             session::maskSecrets(response.body, {idToken}));
+                                             util::withSecretsMasked(response.body));
   }
-  auto body = nlohmann::json::parse(response.body, nullptr, false);
-  auto accessToken = body.is_object() ? body.find("access_token") : body.end();
-  if (!body.is_object() || accessToken == body.end() || !accessToken->is_string() ||
+  const std::optional<nlohmann::json> body = replyObject(response.body);
+  auto accessToken = body ? body->find("access_token") : nlohmann::json::const_iterator();
+  if (!body || accessToken == body->end() || !accessToken->is_string() ||
       accessToken->get<std::string>().empty()) {
     return net::Result<std::string>::failure("Errore GCP STS: the reply holds no access_token");
   }

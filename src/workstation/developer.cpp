@@ -14,7 +14,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "workstation/components.h"
@@ -24,7 +24,7 @@ namespace vorla::workstation {
 namespace {
 
 [[noreturn]] void endWith(const std::string& text, int status) {
-  io::out() << console::shownText(text) << "\n";
+  io::out() << util::shownText(text) << "\n";
   exitProcess(status);
 }
 
@@ -33,7 +33,10 @@ std::string upperAscii(std::string text) {
   return text;
 }
 
-void printFramed(const std::string& error) { io::out() << "\n *** " << console::shownText(error) << " ***\n\n"; }
+// The pieces " *** ", the error and " ***", separated by single blanks.
+void printFramed(const std::string& error) {
+  io::out() << "\n" << " *** " << " " << util::shownText(error) << " " << " ***" << "\n\n";
+}
 
 // Microservice and component names become folders that init deletes.
 void requirePlainNames(const DeveloperPlan& plan) {

@@ -6,7 +6,7 @@
 
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "devops/grpc_client.h"
 #include "util/json_reader.h"
 
@@ -30,7 +30,7 @@ std::map<std::string, std::string> envVariablesOf(const pb::getEnvironListReply&
   std::string error;
   const auto doc = util::parseJson(integration->envvariables(), error);
   if (!doc) {
-    io::out() << console::shownText(error) << "\n";
+    io::out() << util::shownText(error) << "\n";
     return variables;
   }
   if (!doc->is_object()) {

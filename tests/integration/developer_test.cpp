@@ -163,7 +163,8 @@ TEST_F(DeveloperTest, InteractiveInitWithTwoComponentsAsksAgainAfterABadIssue) {
   const auto r = run({}, keys);
   EXPECT_FALSE(r.exitStatus) << r.out;
   EXPECT_NE(r.out.find("\n *** You must choose at least 1 component ***\n\n"), std::string::npos);
-  EXPECT_NE(r.out.find("\n *** Issue BAD-1 not found ***\n\n"), std::string::npos);
+  // " *** ", the text and " ***" joined by single blanks: two blanks on each side of the text.
+  EXPECT_NE(r.out.find("\n ***  Issue BAD-1 not found  ***\n\n"), std::string::npos) << r.out;
   EXPECT_EQ(callsStarting("clone").size(), 2u);
   EXPECT_EQ(platform.rest("/api/v4/devops/setRBAC").size(), 2u);
   EXPECT_EQ(callsStarting("kubeconfig").size(), 2u);
