@@ -124,6 +124,12 @@ std::string shownText(std::string_view text) { return replaced(text, true); }
 
 std::string shownLine(std::string_view text) { return replaced(text, false); }
 
+bool hasControlCharacter(std::string_view text) {
+  bool found = false;
+  walk(text, [](std::string_view) {}, [&found](unsigned char) { found = true; });
+  return found;
+}
+
 std::string escapedControls(std::string_view text) {
   static const char* kHex = "0123456789abcdef";
   std::string out;

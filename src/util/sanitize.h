@@ -31,6 +31,10 @@ std::string shownText(std::string_view text);
 // Like shownText, on one line: line feeds and tabs are replaced too.
 std::string shownLine(std::string_view text);
 
+// Whether the text holds a control character: C0 (tab and line feed
+// included), DEL, or C1 whether UTF-8 encoded or a stray byte.
+bool hasControlCharacter(std::string_view text);
+
 // Every control character written as \xNN (tab and line feed included), for
 // texts that are quoted as they were given, such as a host name.
 std::string escapedControls(std::string_view text);

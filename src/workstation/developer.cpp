@@ -42,7 +42,7 @@ void printFramed(const std::string& error) {
 void requirePlainNames(const DeveloperPlan& plan) {
   auto check = [](const std::string& what, const std::string& name) {
     if (!plainSegment(name))
-      endWith("The " + what + " name \"" + name + "\" cannot be used as a folder name", 1);
+      endWith("The " + what + " name \"" + util::shownLine(name) + "\" cannot be used as a folder name", 1);
   };
   check("microservice", plan.instance.Microserv);
   for (const auto& pod : plan.ms.Pods) check("component", pod.Docker);
@@ -72,7 +72,8 @@ void askComponentsAndIssue(DeveloperPlan& plan, const LoginRes& loginRes, const 
 }  // namespace
 
 bool plainSegment(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && !util::hasControlCharacter(name);
 }
 
 Istanza getMicroDetail(const std::string& token, const Cluster& cluster, const std::string& swAction,
