@@ -42,7 +42,8 @@ std::string toJson(const MigrateRequest& r) {
   j["namespaceDst"] = r.NamespaceDst;
   j["customer"] = r.Customer;
   j["dominio"] = r.Dominio;
-  return j.dump();
+  // Texts from servers that are not UTF-8 must not end the command.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string prodInstance(const std::string& cluster, const std::string& team,

@@ -50,7 +50,7 @@ std::string versionListBody(const std::string& cluster, const std::string& clust
   body["Enviro"] = enviro;
   body["Istanza"] = istanza;
   body["Tenant"] = tenant;
-  return body.dump();
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::vector<VersionsStruct> parseVersions(const std::string& body) {
@@ -68,7 +68,7 @@ std::vector<VersionsStruct> parseVersions(const std::string& body) {
 std::string buildDetail(const std::string& buildDetailJson) {
   if (buildDetailJson.empty()) return "";
   std::string problem;  // the first thing that did not fit, printed once
-  nlohmann::json doc = util::parseJson(buildDetailJson, problem).value_or(nlohmann::json());
+  nlohmann::json doc = util::readJson(buildDetailJson, "build detail", problem).value_or(nlohmann::json());
   if (problem.empty() && !doc.is_array()) problem = "the build detail is not a list of containers";
   std::vector<const nlohmann::json*> containers;
   if (doc.is_array()) {

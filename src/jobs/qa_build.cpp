@@ -26,7 +26,7 @@ std::string text(const nlohmann::json& obj, const char* key) {
 
 std::optional<std::vector<DeployDetail>> parseDeployDetails(const std::string& tagJson,
                                                             std::string& problem) {
-  std::optional<nlohmann::json> parsed = util::parseJson(tagJson, problem);
+  std::optional<nlohmann::json> parsed = util::readJson(tagJson, "QA tag", problem);
   if (!parsed) return std::nullopt;
   const nlohmann::json& doc = *parsed;
   if (!doc.is_array()) {

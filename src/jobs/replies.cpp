@@ -18,8 +18,8 @@ class Reader {
   // The body as JSON; on failure the error says the reply could not be read.
   std::optional<Json> parse(const std::string& body) {
     std::string problem;
-    auto doc = util::parseJson(body, problem);
-    if (!doc) error_ = std::string("the ") + reply_ + " reply could not be read: it is not JSON";
+    auto doc = util::readJson(body, std::string(reply_) + " reply", problem);
+    if (!doc) error_ = problem;
     return doc;
   }
 

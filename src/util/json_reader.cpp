@@ -101,4 +101,15 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string& erro
   }
 }
 
+std::optional<nlohmann::json> readJson(std::string_view text, const std::string& what, std::string& error) {
+  std::string problem;
+  std::optional<nlohmann::json> doc = parseJson(text, problem);
+  if (!doc) {
+    const bool tooDeep = jsonNestingDepth(text) > kMaxJsonDepth;
+    error = "the " + what + " could not be read: " +
+            (tooDeep ? "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels" : std::string("it is not JSON"));
+  }
+  return doc;
+}
+
 }  // namespace vorla::util

@@ -19,6 +19,11 @@ inline constexpr size_t kMaxJsonDepth = 512;
 // does not need it goes on.
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string& error);
 
+// Like parseJson, for a decoder: on failure `error` is the decoder's own text
+// naming what could not be read ("the QA tag could not be read: it is not
+// JSON"), never the library's.
+std::optional<nlohmann::json> readJson(std::string_view text, const std::string& what, std::string& error);
+
 // The deepest nesting of arrays and objects in `text` (strings skipped).
 size_t jsonNestingDepth(std::string_view text);
 

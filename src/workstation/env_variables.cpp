@@ -28,7 +28,7 @@ std::map<std::string, std::string> envVariablesOf(const pb::getEnvironListReply&
   if (!integration || integration->envvariables().empty()) return variables;
   // The depth-limited reader: writing a nested value back as text recurses per level.
   std::string error;
-  const auto doc = util::parseJson(integration->envvariables(), error);
+  const auto doc = util::readJson(integration->envvariables(), "environment variables", error);
   if (!doc) {
     io::out() << util::shownText(error) << "\n";
     return variables;

@@ -6,6 +6,7 @@
 #include "net/http_client.h"
 #include "session/environment.h"
 #include "session/flag_map.h"
+#include "util/json_reader.h"
 
 namespace vorla::workstation {
 namespace {
@@ -56,8 +57,10 @@ std::string msDetailBody(const LoginRes& loginRes, const std::string& microservi
 }
 
 std::optional<Microservice> microserviceFromJson(const std::string& body) {
-  const json doc = json::parse(body, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  std::string problem;
+  const std::optional<json> parsed = util::parseJson(body, problem);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const json& doc = *parsed;
   Microservice ms;
   ms.Nome = text(doc, "nome");
   ms.Descrizione = text(doc, "descrizione");

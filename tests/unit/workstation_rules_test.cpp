@@ -147,6 +147,9 @@ TEST(MicroserviceDetails, ReplyMapping) {
   EXPECT_EQ(ms->Pods[1].Build.Sha, "");  // no podBuild
   EXPECT_FALSE(microserviceFromJson("<html>"));
   EXPECT_FALSE(microserviceFromJson("[]"));
+  const auto huge = microserviceFromJson(R"({"nome":"mssettings","size":1e999,"pod":[{"docker":"dkapi"}]})");
+  ASSERT_TRUE(huge) << "a member nobody needs changes nothing";
+  EXPECT_EQ(huge->Pods.at(0).Docker, "dkapi");
 }
 
 }  // namespace
