@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/yaml_scalar.h"
 #include "workstation/manifest.h"
-#include "workstation/yaml_text.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string readBack(const std::string& yaml, const char* key) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const std::string value = in.ConsumeRandomLengthString(256);
-  if (readBack("v: " + vorla::workstation::yamlScalar(value) + "\n", "v") != value) __builtin_trap();
+  if (readBack("v: " + vorla::util::yamlScalar(value) + "\n", "v") != value) __builtin_trap();
 
   vorla::workstation::ManifestInput manifest;
   manifest.userLogin = in.ConsumeRandomLengthString(32);
