@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "choosers/lookup_failure.h"
+#include "jobs/build_detail.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "util/sanitize.h"
@@ -66,33 +67,9 @@ std::vector<VersionsStruct> parseVersions(const std::string& body) {
 }
 
 std::string buildDetail(const std::string& buildDetailJson) {
-  if (buildDetailJson.empty()) return "";
   std::string problem;  // the first thing that did not fit, printed once
-  nlohmann::json doc = util::readJson(buildDetailJson, "build detail", problem).value_or(nlohmann::json());
-  if (problem.empty() && !doc.is_array()) problem = "the build detail is not a list of containers";
-  std::vector<const nlohmann::json*> containers;
-  if (doc.is_array()) {
-    for (const auto& item : doc) {
-      if (!item.is_object()) {
-        if (problem.empty()) problem = "a container of the build detail is not an object";
-        continue;
-      }
-      for (const auto& [key, value] : item.items())
-        if (!value.is_string() && !value.is_null() && problem.empty())
-          problem = "the build detail member \"" + key + "\" is not a text";
-      containers.push_back(&item);
-    }
-  }
+  const std::string detail = buildDetailText(buildDetailJson, problem);
   if (!problem.empty()) io::out() << util::shownText(problem) << "\n";
-  std::string detail;
-  for (const nlohmann::json* container : containers) {
-    const nlohmann::json& c = *container;
-    const dtl d{textMember(c, "docker"),    textMember(c, "versione"),    textMember(c, "merged"),
-                textMember(c, "tag"),       textMember(c, "masterDev"),   textMember(c, "releaseNote"),
-                textMember(c, "sprintBranch")};
-    detail += "\nDocker: " + d.Docker + "\nMasterDev: " + d.MasterDev +
-              "\nReleaseNote: " + d.ReleaseNote + "\n";
-  }
   return detail;
 }
 
