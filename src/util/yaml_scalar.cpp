@@ -81,6 +81,13 @@ std::string doubleQuoted(std::string_view text) {
 
 bool yamlPlainReadsBack(std::string_view text) {
   if (text.empty() || hasCharacterToEscape(text)) return false;
+  // A long text that starts like a number or a date is quoted unchecked: the
+  // pattern matcher recurses once per character it takes, and quoting never
+  // changes what is read back. Other texts fail the patterns within a few
+  // characters.
+  constexpr size_t kLongestNumberChecked = 256;
+  const bool numberLead = (text.front() >= '0' && text.front() <= '9') || text.front() == '+' || text.front() == '.';
+  if (numberLead && text.size() > kLongestNumberChecked) return false;
   static const std::string_view kLeadingIndicators = "-?:,[]{}#&*!|>'\"%@` ";
   if (kLeadingIndicators.find(text.front()) != std::string_view::npos) return false;
   if (text.back() == ' ' || text.back() == ':') return false;

@@ -9,7 +9,8 @@
 namespace vorla::util {
 
 // Whether the text, written plain after "key: " or "- " in block context,
-// reads back as this same string under YAML 1.1 and 1.2.
+// reads back as this same string under YAML 1.1 and 1.2. A text of more than
+// 256 bytes that starts with a digit, "+" or "." is never written plain.
 bool yamlPlainReadsBack(std::string_view text);
 
 // The text as it stands when yamlPlainReadsBack, otherwise a double-quoted

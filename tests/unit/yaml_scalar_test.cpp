@@ -39,6 +39,8 @@ TEST(YamlScalar, EveryValueReadsBackAsWrittenInTheManifestAndTheKubeconfig) {
       {"dkapi", true},        {"30001:8080", true},   {"PROFILE=dev", true},  {"a:b", true},
       {"caf\xc3\xa8", true},  {"nullable", true},     {"yesterday", true},    {"12ab", true},
       {"https://127.0.0.1:6443", true}, {"C:/x#y", true},
+      {std::string(20000, '7'), false},  // an integer too long to check is quoted all the same
+      {"LS0t" + std::string(2008, 'A'), true},  // a certificate authority in base64
   };
   for (const auto& c : cases) {
     const std::string name = testing::PrintToString(c.value);
