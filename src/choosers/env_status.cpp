@@ -7,7 +7,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/spinner.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "devops/grpc_client.h"
 
 namespace vorla::choosers {
@@ -46,7 +46,7 @@ void toggleEnvironment(const std::string& cluster, const std::string& enviro,
   spinner.start();
   const std::string answer =
       callEnvironmentStatus({cluster, enviro, microservice, customer, user, "TOGGLE", ""}, &spinner);
-  io::out() << "\n\n" << console::shownText(answer) << "\n\n" << std::flush;
+  io::out() << "\n\n" << util::shownText(answer) << "\n\n" << std::flush;
 }
 
 std::string getEnvStatus(const LoginRes& session, const std::string& cluster,

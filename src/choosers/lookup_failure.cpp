@@ -3,7 +3,7 @@
 #include "console/io.h"
 #include "console/log.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "devops/grpc_client.h"
 
 namespace vorla::choosers {
@@ -20,7 +20,7 @@ void checkCall(const grpc::Status& status) {
 }
 
 void endOnMissing(const std::string& text) {
-  io::out() << "\n" << console::shownText(text) << "\n\n" << std::flush;
+  io::out() << "\n" << util::shownText(text) << "\n\n" << std::flush;
   exitProcess(1);
 }
 

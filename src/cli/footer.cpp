@@ -3,7 +3,7 @@
 #include "console/box.h"
 #include "console/colors.h"
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 
 namespace vorla::cli {
 namespace {
@@ -25,7 +25,7 @@ std::string footerModeWord(const FlagMap* fflag) {
 
 std::string renderFooter(const LoginRes& loginres, const FlagMap* fflag) {
   using console::pad;
-  using console::shownLine;
+  using util::shownLine;
   const console::ColorTable& c = console::libraryColors();
   const std::string mode = footerModeWord(fflag);
   // Every field comes from the server: shown on one line, without control characters.

@@ -8,7 +8,7 @@
 #include "console/interrupt_watcher.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "session/flag_map.h"
 
 namespace vorla::cli {
@@ -30,7 +30,7 @@ void checkWorkstation(const CommandEnv& env) {
 LoginRes logIn(const Options& options, const CommandEnv& env) {
   LoginRes res = env.login(options.Secret, options.Token, kClientVersion, options.Canary, Tenant{});
   if (res.Err == "-1" || res.Err.empty()) {
-    io::out() << "\n\n" << "Login Error " << " " << console::shownText(res.Desc) << "\nBye\n\n";
+    io::out() << "\n\n" << "Login Error " << " " << util::shownText(res.Desc) << "\nBye\n\n";
     exitProcess(1);
   }
   return res;

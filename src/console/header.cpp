@@ -5,6 +5,7 @@
 #include "console/io.h"
 
 namespace vorla::console {
+
 namespace {
 
 long len(const std::string& s) { return static_cast<long>(s.size()); }

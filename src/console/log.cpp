@@ -6,9 +6,11 @@
 #include <sstream>
 
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 
 namespace vorla::console {
+
+using util::shownText;
 namespace {
 
 std::mutex g_clockMutex;

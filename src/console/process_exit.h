@@ -20,7 +20,9 @@ using ExitHook = std::function<void()>;
 int registerExitHook(ExitHook hook);
 void unregisterExitHook(int id);
 
-// A hook registered for the lifetime of the object.
+// A hook registered for the lifetime of a scope: it runs when the process
+// ends while the scope is open (Ctrl-C, SIGTERM, exitProcess), and is
+// unregistered, not run, when the scope closes.
 class ScopedExitHook {
  public:
   explicit ScopedExitHook(ExitHook hook) : id_(registerExitHook(std::move(hook))) {}

@@ -2,11 +2,13 @@
 
 #include "console/io.h"
 #include "console/key_reader.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/utf8_edit.h"
 #include "console/widget_session.h"
 
 namespace vorla::console {
+
+using util::shownLine;
 namespace {
 
 // Reads one answer after "<label>: ". Typed characters are echoed (or masked);

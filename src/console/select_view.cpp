@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "console/ansi.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/utf8_edit.h"
 
 namespace vorla::console {
+
+using util::shownLine;
+using util::shownText;
 
 SelectView::SelectView(const SelectList& list) : list_(list) { filter(); }
 

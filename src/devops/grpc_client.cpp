@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 
 namespace vorla {
 
@@ -76,7 +76,7 @@ DialRedirect::~DialRedirect() {
 
 std::string errorText(const grpc::Status& status) {
   return std::string("rpc error: code = ") + codeName(status.error_code()) +
-         " desc = " + console::shownText(status.error_message());
+         " desc = " + util::shownText(status.error_message());
 }
 
 std::unique_ptr<PodLogStream> openPodLog(std::optional<std::chrono::milliseconds> within) {

@@ -1,7 +1,7 @@
 #include "doctor/finding.h"
 
 #include "console/ansi.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 
 namespace vorla::doctor {
 
@@ -10,14 +10,14 @@ std::string renderFindings(const Findings& findings) {
   std::string out;
   for (const auto& f : findings) {
     // Texts may carry what a server or a file said: control characters are shown, not obeyed.
-    const std::string text = console::shownLine(f.text);
+    const std::string text = util::shownLine(f.text);
     if (f.passed) {
       out += "✅ " + text + "\n";
       continue;
     }
     out += std::string("❌ ") + ansi::red() + text + ansi::reset() + "\n";
     if (!f.remedy.empty())
-      out += std::string("   → ") + ansi::yellow() + console::shownLine(f.remedy) + ansi::reset() + "\n";
+      out += std::string("   → ") + ansi::yellow() + util::shownLine(f.remedy) + ansi::reset() + "\n";
   }
   return out;
 }

@@ -17,7 +17,8 @@ struct MarketPlace {
 };
 
 // The record in a reply body; an error when the body is not one. The error
-// never quotes the body (it carries a cluster token).
+// never quotes the body (it carries a cluster token); the cluster and access
+// tokens read are masked in every server text shown from then on.
 net::Result<MarketPlace> decodeMarketPlace(const std::string& body);
 
 // Looks the market place cluster up on the REST API. The lookup sends no

@@ -5,7 +5,7 @@
 #include "console/confirm.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "devops/grpc_client.h"
 #include "jobs/job_members.h"
 #include "jobs/job_questions.h"
@@ -35,7 +35,7 @@ QaBuild readQaBuild(const std::string& microservice, const std::string& tenant,
     if (auto containers = parseDeployDetails(row.tag(), problem))
       build.containers = std::move(*containers);
     else
-      io::out() << console::shownText(problem) << "\n";
+      io::out() << util::shownText(problem) << "\n";
     build.rows.push_back({row.docker(), row.gitrepo(), row.istanza(), row.versione()});
   }
   return build;
@@ -53,12 +53,12 @@ void MergeToMaster(LoginRes loginres) {
   io::out() << "\n";
   const QaBuild qa = readQaBuild(micro.Microserv, tenant, micro.Cluster);
   if (qa.containers.empty()) {
-    io::out() << "There is no QA version for " << console::shownLine(micro.Microserv) << "\n\n\n";
+    io::out() << "There is no QA version for " << util::shownLine(micro.Microserv) << "\n\n\n";
     exitProcess(1);
   }
   // The version and instance are the first row's, the containers the last readable row's.
   const QaDetail& first = qa.rows.front();
-  io::out() << "\nThe Microservice is deployed in QA with the version: " << console::shownLine(first.VersioneMS)
+  io::out() << "\nThe Microservice is deployed in QA with the version: " << util::shownLine(first.VersioneMS)
             << "\n\nBuild Details:\n"
             << buildDetailsTable(qa.containers) << "\n";
   console::confirmOrBye("I am going to promote the microservices: " + micro.Microserv +

@@ -10,7 +10,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "jobs/market_place.h"
 #include "jobs/preparation.h"
 #include "jobs/submit_job.h"
@@ -42,7 +42,8 @@ std::string toJson(const MigrateRequest& r) {
   j["namespaceDst"] = r.NamespaceDst;
   j["customer"] = r.Customer;
   j["dominio"] = r.Dominio;
-  return j.dump();
+  // Texts from servers that are not UTF-8 must not end the command.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string prodInstance(const std::string& cluster, const std::string& team,
@@ -58,7 +59,7 @@ void Migrate(LoginRes loginres, bool /*verbose*/, bool /*hotfix*/) {
   using namespace jobs;
   const auto market = getVorlaCluster();
   if (!market.ok()) {
-    io::out() << "Error getting Vorla cluster: " << console::shownText(market.error()) << "\n";
+    io::out() << "Error getting Vorla cluster: " << util::shownText(market.error()) << "\n";
     exitProcess(1);
   }
   const MarketPlace& mp = market.value();

@@ -11,7 +11,7 @@
 #include "choosers/micro_chooser.h"
 #include "console/confirm.h"
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "jobs/job_members.h"
 #include "jobs/job_questions.h"
 #include "jobs/pipeline_args.h"
@@ -72,8 +72,8 @@ PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s, bool app) {
 }
 
 std::string buildAndDeployLine(const Istanza& micro) {
-  return "You are going to build and deploy " + console::shownLine(micro.Microserv) + " on cluster " +
-         console::shownLine(micro.Cluster);
+  return "You are going to build and deploy " + util::shownLine(micro.Microserv) + " on cluster " +
+         util::shownLine(micro.Cluster);
 }
 
 // Further clusters of an int build: listed, and the job migrates to them.
@@ -82,7 +82,7 @@ bool announceFurtherClusters(const Istanza& micro) {
   std::ostream& out = io::out();
   out << "\n" << buildAndDeployLine(micro) << "\n"
       << "Below the list of the clusters where i will eventually migrate the same build automatically\n";
-  for (const auto& name : micro.Clus) out << " * " << console::shownLine(name) << "\n";
+  for (const auto& name : micro.Clus) out << " * " << util::shownLine(name) << "\n";
   out << "\n";
   return true;
 }
@@ -142,8 +142,8 @@ static void promoteFlow(LoginRes loginres, bool hotfix, bool app) {
   }
   if (app) {
     // Every stage of an app may publish its design.
-    io::out() << "\nYou are going to promote the app " << console::shownLine(plan.micro.Microserv) << " on cluster "
-              << console::shownLine(plan.micro.Cluster) << "\n";
+    io::out() << "\nYou are going to promote the app " << util::shownLine(plan.micro.Microserv) << " on cluster "
+              << util::shownLine(plan.micro.Cluster) << "\n";
     plan.publishAndDeploy = console::askConfirm("Do you need to publish the design?");
   } else if (stage == "int") {
     // An int build: where it goes, and whether the design is published.

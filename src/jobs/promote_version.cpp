@@ -3,9 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "choosers/lookup_failure.h"
+#include "jobs/build_detail.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "net/http_client.h"
 #include "net/reply_limits.h"
 #include "session/environment.h"
@@ -50,7 +51,7 @@ std::string versionListBody(const std::string& cluster, const std::string& clust
   body["Enviro"] = enviro;
   body["Istanza"] = istanza;
   body["Tenant"] = tenant;
-  return body.dump();
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::vector<VersionsStruct> parseVersions(const std::string& body) {
@@ -66,33 +67,9 @@ std::vector<VersionsStruct> parseVersions(const std::string& body) {
 }
 
 std::string buildDetail(const std::string& buildDetailJson) {
-  if (buildDetailJson.empty()) return "";
   std::string problem;  // the first thing that did not fit, printed once
-  nlohmann::json doc = util::parseJson(buildDetailJson, problem).value_or(nlohmann::json());
-  if (problem.empty() && !doc.is_array()) problem = "the build detail is not a list of containers";
-  std::vector<const nlohmann::json*> containers;
-  if (doc.is_array()) {
-    for (const auto& item : doc) {
-      if (!item.is_object()) {
-        if (problem.empty()) problem = "a container of the build detail is not an object";
-        continue;
-      }
-      for (const auto& [key, value] : item.items())
-        if (!value.is_string() && !value.is_null() && problem.empty())
-          problem = "the build detail member \"" + key + "\" is not a text";
-      containers.push_back(&item);
-    }
-  }
-  if (!problem.empty()) io::out() << console::shownText(problem) << "\n";
-  std::string detail;
-  for (const nlohmann::json* container : containers) {
-    const nlohmann::json& c = *container;
-    const dtl d{textMember(c, "docker"),    textMember(c, "versione"),    textMember(c, "merged"),
-                textMember(c, "tag"),       textMember(c, "masterDev"),   textMember(c, "releaseNote"),
-                textMember(c, "sprintBranch")};
-    detail += "\nDocker: " + d.Docker + "\nMasterDev: " + d.MasterDev +
-              "\nReleaseNote: " + d.ReleaseNote + "\n";
-  }
+  const std::string detail = buildDetailText(buildDetailJson, problem);
+  if (!problem.empty()) io::out() << util::shownText(problem) << "\n";
   return detail;
 }
 
@@ -132,7 +109,7 @@ std::string ChoosePromoteVersion(const LoginRes& session, const std::string& ist
                                  choosers::firstTenant(session));
   const auto reply = net::send(request);
   if (!reply.ok()) {
-    io::out() << console::shownText(reply.error()) << "\n";
+    io::out() << util::shownText(reply.error()) << "\n";
     exitProcess(0);
   }
   if (reply.value().status != 200) {

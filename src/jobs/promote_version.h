@@ -37,9 +37,8 @@ std::string versionListBody(const std::string& cluster, const std::string& clust
                             const std::string& tenant);
 // The reply rows; a body that does not fit gives the rows that could be read.
 std::vector<VersionsStruct> parseVersions(const std::string& body);
-// The Detail text of a build: per container a line feed and its Docker,
-// MasterDev and ReleaseNote lines. A detail that does not fit prints the
-// parser's text and keeps the containers that could be read.
+// The Detail text of a build (buildDetailText); a detail that does not fit
+// prints why and keeps the containers that could be read.
 std::string buildDetail(const std::string& buildDetailJson);
 VersionModel toVersionModel(const VersionsStruct& row);
 console::SelectList versionSelectList(const std::vector<VersionModel>& versions);

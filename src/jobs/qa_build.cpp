@@ -4,7 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "util/json_reader.h"
 
 namespace vorla::jobs {
@@ -26,7 +26,7 @@ std::string text(const nlohmann::json& obj, const char* key) {
 
 std::optional<std::vector<DeployDetail>> parseDeployDetails(const std::string& tagJson,
                                                             std::string& problem) {
-  std::optional<nlohmann::json> parsed = util::parseJson(tagJson, problem);
+  std::optional<nlohmann::json> parsed = util::readJson(tagJson, "QA tag", problem);
   if (!parsed) return std::nullopt;
   const nlohmann::json& doc = *parsed;
   if (!doc.is_array()) {
@@ -55,7 +55,7 @@ std::optional<std::vector<DeployDetail>> parseDeployDetails(const std::string& t
 
 std::string buildDetailsTable(const std::vector<DeployDetail>& containers) {
   std::vector<std::array<std::string, 3>> rows;
-  for (const auto& c : containers) rows.push_back({console::shownLine(c.Docker), console::shownLine(c.Versione), console::shownLine(c.Tag)});
+  for (const auto& c : containers) rows.push_back({util::shownLine(c.Docker), util::shownLine(c.Versione), util::shownLine(c.Tag)});
   std::array<size_t, 3> widths{};
   for (const auto& row : rows)
     for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], characters(row[i]));

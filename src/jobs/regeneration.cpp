@@ -4,7 +4,7 @@
 #include "choosers/micro_chooser.h"
 #include "console/confirm.h"
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "jobs/job_members.h"
 #include "jobs/job_questions.h"
 #include "jobs/pipeline_args.h"
@@ -46,7 +46,7 @@ void regenerate(LoginRes loginres, Regeneration kind) {
   bool publishAndDeploy = false;
   const std::string line = designLine(kind, micro);
   if (env.CodiceEnv == "int" && !line.empty()) {
-    io::out() << "\n" << console::shownLine(line) << "\n";
+    io::out() << "\n" << util::shownLine(line) << "\n";
     publishAndDeploy = console::askConfirm("Do you want to publish the design?");
   }
   console::confirmOrBye("Are you sure to proceed");

@@ -9,10 +9,19 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Reads the members that fit and remembers the first that does not.
+// Reads the members that fit and remembers the first that does not, naming
+// the reply (the JSON library's own text is never shown).
 class Reader {
  public:
-  explicit Reader(std::optional<std::string>& error) : error_(error) {}
+  Reader(const char* reply, std::optional<std::string>& error) : reply_(reply), error_(error) {}
+
+  // The body as JSON; on failure the error says the reply could not be read.
+  std::optional<Json> parse(const std::string& body) {
+    std::string problem;
+    auto doc = util::readJson(body, std::string(reply_) + " reply", problem);
+    if (!doc) error_ = problem;
+    return doc;
+  }
 
   void text(const Json& obj, const char* key, std::string& into) {
     if (const Json* v = member(obj, key, Json::value_t::string, "a text")) into = v->get<std::string>();
@@ -45,18 +54,12 @@ class Reader {
   }
   void fail(const std::string& key, const char* what) {
     if (error_) return;
-    error_ = key.empty() ? std::string("the reply is not ") + what
-                         : "the reply member \"" + key + "\" is not " + what;
+    error_ = key.empty() ? std::string("the ") + reply_ + " reply is not " + what
+                         : std::string("the ") + reply_ + " reply member \"" + key + "\" is not " + what;
   }
+  const char* reply_;
   std::optional<std::string>& error_;
 };
-
-std::optional<Json> parse(const std::string& body, std::optional<std::string>& error) {
-  std::string problem;
-  auto doc = util::parseJson(body, problem);
-  if (!doc) error = problem;
-  return doc;
-}
 
 void readChat(Reader& r, const Json* chat, telegramChat& into) {
   if (!chat) return;
@@ -70,15 +73,15 @@ void readChat(Reader& r, const Json* chat, telegramChat& into) {
 
 Parsed<SetJobRes> parseSetJobRes(const std::string& body) {
   Parsed<SetJobRes> out;
-  Reader r(out.error);
-  if (auto j = parse(body, out.error); j && r.root(*j)) r.text(*j, "error", out.value.Error);
+  Reader r("setJob", out.error);
+  if (auto j = r.parse(body); j && r.root(*j)) r.text(*j, "error", out.value.Error);
   return out;
 }
 
 Parsed<telegramResStruct> parseTelegramReply(const std::string& body) {
   Parsed<telegramResStruct> out;
-  Reader r(out.error);
-  auto j = parse(body, out.error);
+  Reader r("sendMessage", out.error);
+  auto j = r.parse(body);
   if (!j || !r.root(*j)) return out;
   r.flag(*j, "ok", out.value.Ok);
   if (const Json* res = r.object(*j, "result")) {

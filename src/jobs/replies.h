@@ -1,6 +1,7 @@
 #pragma once
-// Reading the replies of the job endpoint and of the chat service. A reply
-// that does not fit gives the parser's text next to whatever could be read.
+// Reading the replies of the job endpoint and of the chat service: the
+// members a reply needs are read, whatever else it holds; a reply that does
+// not fit gives a text that names it next to whatever could be read.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ struct telegramResStruct {
 template <class T>
 struct Parsed {
   T value;
-  std::optional<std::string> error;  // the parser's text when the body did not fit
+  std::optional<std::string> error;  // names the reply and what did not fit
 };
 
 Parsed<SetJobRes> parseSetJobRes(const std::string& body);

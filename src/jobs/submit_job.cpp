@@ -2,7 +2,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "jobs/replies.h"
 #include "jobs/telegram.h"
 #include "net/http_client.h"
@@ -27,7 +27,7 @@ net::HttpRequest jobRequest(const JobEndpoint& endpoint, const std::string& json
 [[noreturn]] void announceQueuedJob(const LoginRes& session, const std::string& noticeText) {
   std::ostream& out = io::out();
   if (const auto error = TelegramSendMessage(session.TelegramKey, session.TelegramID, noticeText)) {
-    out << "\nTelegram error\n" << console::shownText(*error) << "\n";
+    out << "\nTelegram error\n" << util::shownText(*error) << "\n";
   } else {
     out << "\nThe job has been loaded successfully\n\nYou will receive a message shortly\n\n\n";
   }
@@ -41,7 +41,7 @@ void submitJobTo(const JobEndpoint& endpoint, const std::string& jsonBody,
   std::ostream& out = io::out();
   const auto reply = net::send(jobRequest(endpoint, jsonBody, session));
   if (!reply.ok()) {
-    out << console::shownText(reply.error()) << "\n";
+    out << util::shownText(reply.error()) << "\n";
     exitProcess(0);
   }
   const net::HttpResponse& response = reply.value();
@@ -55,10 +55,10 @@ void submitJobTo(const JobEndpoint& endpoint, const std::string& jsonBody,
   }
 
   const auto parsed = parseSetJobRes(response.body);
-  if (parsed.error) out << console::shownText(*parsed.error) << "\n";
+  if (parsed.error) out << util::shownText(*parsed.error) << "\n";
   if (parsed.value.Error == kJobQueued) announceQueuedJob(session, noticeText);
 
-  out << "\n\nError !!\n" << console::shownText(parsed.value.Error) << "\nThe job has NOT been loaded\n\n\n";
+  out << "\n\nError !!\n" << util::shownText(parsed.value.Error) << "\nThe job has NOT been loaded\n\n\n";
   exitProcess(0);
 }
 

@@ -1,7 +1,7 @@
 #include "jobs/telegram.h"
 
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "jobs/replies.h"
 #include "net/http_client.h"
 #include "net/url.h"
@@ -39,7 +39,7 @@ std::optional<std::string> TelegramSendMessage(const std::string& botToken,
   if (!reply.ok()) return reply.error();
 
   const auto parsed = parseTelegramReply(reply.value().body);
-  if (parsed.error) io::out() << console::shownText(*parsed.error) << "\n";
+  if (parsed.error) io::out() << util::shownText(*parsed.error) << "\n";
   if (parsed.value.Ok) return std::nullopt;
   return parsed.value.Result.Text;
 }

@@ -1,6 +1,6 @@
 #include "net/reply_limits.h"
 
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 
 namespace vorla::net {
 namespace {
@@ -22,10 +22,10 @@ ReplyLimitsOverride::~ReplyLimitsOverride() { current() = saved_; }
 
 std::string shownBody(const std::string& body) {
   const size_t limit = replyLimits().shownBodyBytes;
-  if (body.size() <= limit) return console::shownText(body);
+  if (body.size() <= limit) return util::shownText(body);
   size_t cut = limit;
   while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;
-  return console::shownText(std::string_view(body).substr(0, cut)) + "\n[" +
+  return util::shownText(std::string_view(body).substr(0, cut)) + "\n[" +
          std::to_string(body.size() - cut) + " more bytes of the reply not shown]";
 }
 

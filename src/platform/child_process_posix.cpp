@@ -35,6 +35,7 @@ Prepared prepare(const ChildSpec& spec) {
   Prepared p;
   for (char** e = environ; e && *e; ++e) {
     std::string entry = *e;
+    if (withheldFromChildren(entry)) continue;
     bool replaced = false;
     for (const auto& [name, value] : spec.envAdd) replaced |= entry.rfind(name + "=", 0) == 0;
     if (!replaced) p.env.push_back(entry);
@@ -161,6 +162,15 @@ std::string killChild(int pid) {
   if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return std::strerror(errno);
   reap(pid);
   return "";
+}
+
+std::optional<int> childEnded(int pid) {
+  if (pid <= 0) return std::nullopt;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {}
+  if (ended != pid) return std::nullopt;
+  return statusCode(status);
 }
 
 std::string findExecutable(const std::string& name) {

@@ -56,7 +56,14 @@ std::wstring upper(std::wstring text) {
 // "=C:=C:\dir" entries keep their leading "=" in the name.
 std::wstring nameOf(const std::wstring& entry) { return upper(entry.substr(0, entry.find(L'=', 1))); }
 
-// The program's environment with the added variables over it (names compare
+// One of the program's own settings, which no child inherits.
+bool isOwnSetting(const std::wstring& entry) {
+  std::string narrow;
+  for (wchar_t c : entry.substr(0, 8)) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  return withheldFromChildren(narrow);
+}
+
+// The program's environment without its own settings, with the added variables over it (names compare
 // without case), sorted by name as CreateProcessW expects.
 std::wstring environmentBlock(const ChildSpec& spec) {
   std::vector<std::wstring> entries, added;
@@ -64,6 +71,7 @@ std::wstring environmentBlock(const ChildSpec& spec) {
   if (wchar_t* env = GetEnvironmentStringsW()) {
     for (const wchar_t* e = env; *e; e += wcslen(e) + 1) {
       const std::wstring entry = e;
+      if (isOwnSetting(entry)) continue;
       const bool replaced =
           std::any_of(added.begin(), added.end(), [&](const auto& a) { return nameOf(a) == nameOf(entry); });
       if (!replaced) entries.push_back(entry);
@@ -191,6 +199,15 @@ std::string killChild(int pid) {
   }
   WaitForSingleObject(process.get(), INFINITE);
   return "";
+}
+
+std::optional<int> childEnded(int pid) {
+  if (pid <= 0) return std::nullopt;
+  OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
+  if (!process.get() || WaitForSingleObject(process.get(), 0) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process.get(), &code)) return std::nullopt;
+  return static_cast<int>(code);
 }
 
 // Only .exe and .com files: CreateProcessW would hand a .bat or .cmd to the

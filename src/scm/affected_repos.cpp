@@ -2,7 +2,7 @@
 // tracker, and each branch's repository on the git host.
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "net/url.h"
 #include "scm/host_replies.h"
 #include "scm/host_request.h"
@@ -13,7 +13,7 @@ namespace vorla {
 namespace {
 
 [[noreturn]] void endWith(const std::string& message) {
-  io::out() << console::shownText(message) << "\nBye\n\n";
+  io::out() << util::shownText(message) << "\nBye\n\n";
   exitProcess(0);
 }
 

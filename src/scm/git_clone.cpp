@@ -7,7 +7,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "platform/child_process.h"
 #include "platform/home_dir.h"
@@ -46,14 +46,14 @@ namespace {
 scm::ProgressSink printBeside(console::Spinner& spinner) {
   return [&spinner](const std::string& lines) {
     spinner.stop();
-    io::out() << console::shownText(lines) << std::flush;
+    io::out() << util::shownText(lines) << std::flush;
     spinner.start();
   };
 }
 
 void refuseOutsideRoot(const std::string& dirRepo) {
   if (scm::insideWorkingRoot(dirRepo)) return;
-  io::out() << "refusing to remove " << console::shownLine(dirRepo) << ": it is not inside " << scm::workingRoot() << "\n";
+  io::out() << "refusing to remove " << util::shownLine(dirRepo) << ": it is not inside " << scm::workingRoot() << "\n";
   exitProcess(1);
 }
 
@@ -143,15 +143,15 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
                                      const std::string& keyFile) {
   using CloneResult = net::Result<GitRepository>;
   refuseOutsideRoot(dirRepo);
-  io::out() << " + Creating: " << console::shownLine(repo.Repo) << " in " << console::shownLine(repo.Nome) << "\n" << std::flush;
+  io::out() << " + Creating: " << util::shownLine(repo.Repo) << " in " << util::shownLine(repo.Nome) << "\n" << std::flush;
   const fs::path target = fs::absolute(dirRepo).lexically_normal();
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) return CloneResult::failure("cannot create " + target.parent_path().string() + ": " + ec.message());
   PartialClone partial(target);
   if (partial.path().empty()) return CloneResult::failure("cannot create a folder beside " + dirRepo);
-  io::out() << " + Cloning: " << console::shownLine(repo.Repo) << "\n"
-            << " + Checking out: " << console::shownLine(repo.Repo) << " to " << console::shownLine(newBranchName) << "\n"
+  io::out() << " + Cloning: " << util::shownLine(repo.Repo) << "\n"
+            << " + Checking out: " << util::shownLine(repo.Repo) << " to " << util::shownLine(newBranchName) << "\n"
             << std::flush;
 
   console::Spinner spinner;
@@ -174,8 +174,8 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
   spinner.stop();
   if (!error.empty()) return CloneResult::failure(error);
   if (checkedOutBranch(partial.path()) != "refs/heads/" + newBranchName)
-    return CloneResult::failure("clone git repo error:" + console::shownLine(newBranchName) + " is not a branch of " +
-                                console::shownLine(repo.Repo));
+    return CloneResult::failure("clone git repo error:" + util::shownLine(newBranchName) + " is not a branch of " +
+                                util::shownLine(repo.Repo));
 
   // Only a whole clone on its branch takes the place of the folder.
   if (std::string cleared = scm::clearFolder(target.string()); !cleared.empty()) return CloneResult::failure(cleared);

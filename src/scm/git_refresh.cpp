@@ -6,7 +6,7 @@
 #include "console/colors.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "scm/git_command.h"
 #include "scm/git_transport.h"
@@ -38,7 +38,7 @@ std::string stashTip(const std::string& dir) {
 }
 
 void printFailure(const std::string& error) {
-  io::out() << console::shownText(error) << "\n" << console::taskError() << "\n" << std::flush;
+  io::out() << util::shownText(error) << "\n" << console::taskError() << "\n" << std::flush;
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void GitStash(const std::string& dir) {
   const std::string before = stashTip(dir);
   GitRun run = runGitIn(dir, {"stash", "--include-untracked"});
   if (!run.started) return printFailure(run.error);
-  io::out() << " + " << console::shownText(run.output) << std::flush;
+  io::out() << " + " << util::shownText(run.output) << std::flush;
   const std::string after = run.ok ? stashTip(dir) : std::string();
   if (!after.empty() && after != before) stashesMade()[dir] = after;
 }
@@ -57,18 +57,18 @@ void GitFetch(const std::string& dir, const std::string& keyFile) {
   const std::string ssh = scm::sshCommandFor(keyFile.empty() ? std::string() : scm::keyFilePath(keyFile));
   GitRun run = runGitIn(dir, {"fetch"}, true, ssh);
   if (!run.ok) {
-    if (!run.output.empty()) io::out() << console::shownText(run.output);
+    if (!run.output.empty()) io::out() << util::shownText(run.output);
     printFailure(run.error);
   }
 }
 
 void GitMerge(const std::string& dir, const std::string& branchToMerge) {
   GitRun run = runGitIn(dir, {"merge", "origin/" + branchToMerge}, true);
-  if (run.started) io::out() << " + " << console::shownText(run.output) << std::flush;
+  if (run.started) io::out() << " + " << util::shownText(run.output) << std::flush;
   if (!run.ok) {
     printFailure(run.error);
     if (auto made = stashesMade().find(dir); made != stashesMade().end())
-      io::out() << "Your local changes stay in the stash of " << console::shownLine(dir)
+      io::out() << "Your local changes stay in the stash of " << util::shownLine(dir)
                 << "; once the merge is settled (or after git merge --abort) bring them back with: git stash apply "
                 << made->second << "\n" << std::flush;
     exitProcess(0);
@@ -85,7 +85,7 @@ void GitStashApply(const std::string& dir) {
   stashesMade().erase(made);
   GitRun run = runGitIn(dir, {"stash", "apply", entry});
   if (!run.started) return printFailure(run.error);
-  io::out() << " + " << console::shownText(run.output) << std::flush;
+  io::out() << " + " << util::shownText(run.output) << std::flush;
 }
 
 }  // namespace vorla

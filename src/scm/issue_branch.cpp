@@ -2,7 +2,7 @@
 
 #include "choosers/sprint_branch.h"
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "scm/git_host.h"
 #include "scm/host_request.h"
 
@@ -10,7 +10,7 @@ namespace vorla {
 namespace {
 
 std::string statusError(const net::HttpResponse& reply) {
-  return std::to_string(reply.status) + " - " + console::shownLine(reply.statusLine);
+  return std::to_string(reply.status) + " - " + util::shownLine(reply.statusLine);
 }
 
 std::string sourceFor(const std::string& branchFrom, const Istanza& ires, const LoginRes& loginRes) {
@@ -52,7 +52,7 @@ std::string checkIssueBranch(const std::string& actionDocker, const std::string&
   auto created = scm::createBranch(host, repo, resultIssue, source);
   if (!created.ok()) return created.error();
   if (created.value().status != 201) return statusError(created.value());
-  io::out() << "Branch " << console::shownLine(resultIssue) << " on " << console::shownLine(repo) << " created\n";
+  io::out() << "Branch " << util::shownLine(resultIssue) << " on " << util::shownLine(repo) << " created\n";
   return "";
 }
 
@@ -62,10 +62,10 @@ std::string deleteBranch(const std::string& resultIssue, const std::string& repo
   if (!reply.ok()) return reply.error();
   if (!removedOrAbsent(reply.value().status, host)) {
     std::string error = statusError(reply.value());
-    io::out() << "Branch " << console::shownLine(resultIssue) << " on " << console::shownLine(repo) << " not removed: " << error << "\n";
+    io::out() << "Branch " << util::shownLine(resultIssue) << " on " << util::shownLine(repo) << " not removed: " << error << "\n";
     return error;
   }
-  io::out() << "Branch " << console::shownLine(resultIssue) << " on " << console::shownLine(repo) << " Removed\n";
+  io::out() << "Branch " << util::shownLine(resultIssue) << " on " << util::shownLine(repo) << " Removed\n";
   return "";
 }
 

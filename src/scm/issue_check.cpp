@@ -2,7 +2,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "scm/host_request.h"
 #include "scm/host_replies.h"
 #include "scm/url_path.h"
@@ -83,7 +83,7 @@ net::Result<std::string> checkIssue(const std::string& resultIssue, const std::s
 std::string CheckIssue(const std::string& resultIssue, const std::string& userLogin, const LoginRes& loginRes) {
   auto issue = readIssue(resultIssue, loginRes, true);
   if (!issue.ok()) {
-    io::out() << console::shownText(issue.error()) << "\nBye\n\n";
+    io::out() << util::shownText(issue.error()) << "\nBye\n\n";
     exitProcess(0);
   }
   if (issue.value().key.empty()) {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "platform/process_info.h"
 #include "scm/git_clone.h"
 #include "scm/git_command.h"
@@ -98,8 +98,8 @@ std::string clearFolder(const std::string& dir) {
     target = place / (from.filename().string() + "-" + stamp() + "-" + std::to_string(n));
   fs::rename(from, target, ec);
   if (ec) return "move " + dir + " to " + target.string() + ": " + ec.message();
-  io::out() << "Local work in " << console::shownLine(dir) << " (" << work << ") is kept in "
-            << console::shownLine(target.string()) << "\n" << std::flush;
+  io::out() << "Local work in " << util::shownLine(dir) << " (" << work << ") is kept in "
+            << util::shownLine(target.string()) << "\n" << std::flush;
   return "";
 }
 

@@ -3,7 +3,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/select_list.h"
 #include "scm/issue_check.h"
 
@@ -38,10 +38,10 @@ void Review(LoginRes loginRes) {
   const std::string featureBranch = CheckIssue(issue, login, loginRes);
   const AffectedRepos affected = showAffectedRepos(loginRes, issue);
 
-  io::out() << "Issue summary: " << console::shownLine(affected.summary) << "\n"
-            << "Issue feature branch: " << console::shownLine(featureBranch) << "\n"
-            << "Issue assignee: " << console::shownLine(affected.assignee) << "\n"
-            << "Affected repositories: " << console::shownLine(repositoryLine(affected.repos)) << "\n\n";
+  io::out() << "Issue summary: " << util::shownLine(affected.summary) << "\n"
+            << "Issue feature branch: " << util::shownLine(featureBranch) << "\n"
+            << "Issue assignee: " << util::shownLine(affected.assignee) << "\n"
+            << "Affected repositories: " << util::shownLine(repositoryLine(affected.repos)) << "\n\n";
   // Without development details there is nothing to choose from.
   if (affected.repos.empty()) bye();
   (void)chooseRepo(affected.repos);

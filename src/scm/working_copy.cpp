@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "scm/git_command.h"
 
 namespace vorla::scm {
@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 CopyCheck checkWorkingCopy(const std::string& src, const std::string& issueBranch) {
   using State = CopyCheck::State;
-  const std::string shown = console::shownLine(src);
+  const std::string shown = util::shownLine(src);
   std::error_code ec;
   if (!fs::exists(fs::path(src) / ".git", ec))
     return {State::NotOwn, shown + " is no working copy of its own: it is cloned instead of refreshed"};
@@ -21,8 +21,8 @@ CopyCheck checkWorkingCopy(const std::string& src, const std::string& issueBranc
   const GitRun head = runGitOn(src, {"symbolic-ref", "-q", "--short", "HEAD"});
   const std::string branch = head.ok ? firstLine(head.output) : std::string();
   if (branch != issueBranch)
-    return {State::Unusable, shown + " is on " + (branch.empty() ? "no branch" : console::shownLine(branch)) +
-                                 ", not on the issue branch " + console::shownLine(issueBranch) +
+    return {State::Unusable, shown + " is on " + (branch.empty() ? "no branch" : util::shownLine(branch)) +
+                                 ", not on the issue branch " + util::shownLine(issueBranch) +
                                  ": it is not refreshed"};
   return {State::Usable, ""};
 }

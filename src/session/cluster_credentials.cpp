@@ -1,15 +1,13 @@
 #include "session/cluster_credentials.h"
 
-#include <nlohmann/json.hpp>
-
 #include "net/http_client.h"
 #include "net/url.h"
+#include "session/token_replies.h"
+#include "util/sanitize.h"
 #include "util/settings.h"
 
 namespace vorla {
 namespace {
-
-constexpr const char* kMask = "***";
 
 net::HttpRequest formPost(const std::string& url, const net::Fields& fields) {
   net::HttpRequest request;
@@ -26,21 +24,6 @@ std::string missingSetting(const char* variable) {
 
 }  // namespace
 
-namespace session {
-
-std::string maskSecrets(std::string text, const std::vector<std::string>& secrets) {
-  for (const auto& secret : secrets) {
-    if (secret.empty()) continue;
-    for (const std::string& form : {secret, net::percentEncode(secret)}) {
-      for (size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + 3))
-        text.replace(at, form.size(), kMask);
-    }
-  }
-  return text;
-}
-
-}  // namespace session
-
 net::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::string& pass) {
   const std::string clientSecret = settings::identityProviderClientSecret();
   if (clientSecret.empty()) return net::Result<std::string>::failure(missingSetting("VORLA_IDP_CLIENT_SECRET"));
@@ -53,18 +36,12 @@ net::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::
                                    {"password", pass}}));
   if (!reply.ok()) return net::Result<std::string>::failure(reply.error());
   const auto& response = reply.value();
+  util::maskInShownText(pass);
   if (response.status != 200) {
-    return net::Result<std::string>::failure(
-        "Errore Keycloak: " + response.statusLine + "\n" + session::maskSecrets(response.body, {pass, clientSecret}));
+    return net::Result<std::string>::failure("Errore Keycloak: " + response.statusLine + "\n" +
+                                             util::withSecretsMasked(response.body));
   }
-  auto token = nlohmann::json::parse(response.body, nullptr, false);
-  if (token.is_discarded() || !token.is_object())
-    return net::Result<std::string>::failure("the identity provider's reply is not a token (invalid JSON)");
-  auto idToken = token.find("id_token");
-  if (idToken == token.end() || idToken->is_null()) return net::Result<std::string>::success("");
-  if (!idToken->is_string())
-    return net::Result<std::string>::failure("the identity provider's reply is not a token (id_token is not a text)");
-  return net::Result<std::string>::success(idToken->get<std::string>());
+  return session::idTokenFromReply(response.body);
 }
 
 net::Result<std::string> GetGCPAccessToken(const std::string& idToken) {
@@ -77,17 +54,12 @@ net::Result<std::string> GetGCPAccessToken(const std::string& idToken) {
                                    {"subject_token", idToken}}));
   if (!reply.ok()) return net::Result<std::string>::failure("Errore STS: " + reply.error());
   const auto& response = reply.value();
+  util::maskInShownText(idToken);
   if (response.status >= 400) {
     return net::Result<std::string>::failure("Errore GCP STS: " + response.statusLine + "\n" +
-                                             session::maskSecrets(response.body, {idToken}));
+                                             util::withSecretsMasked(response.body));
   }
-  auto body = nlohmann::json::parse(response.body, nullptr, false);
-  auto accessToken = body.is_object() ? body.find("access_token") : body.end();
-  if (!body.is_object() || accessToken == body.end() || !accessToken->is_string() ||
-      accessToken->get<std::string>().empty()) {
-    return net::Result<std::string>::failure("Errore GCP STS: the reply holds no access_token");
-  }
-  return net::Result<std::string>::success(accessToken->get<std::string>());
+  return session::accessTokenFromReply(response.body);
 }
 
 }  // namespace vorla

@@ -1,10 +1,10 @@
 #pragma once
 // Cluster credentials for the development cluster: the identity provider's
 // identity token (password grant), the token service's access token (token
-// exchange) and the kubeconfig that carries it. Nothing is printed here; the
-// error texts never hold the password, the client secret or a token.
+// exchange) and the kubeconfig that carries it. Nothing is printed here; every
+// secret sent or received is registered for masking, so the error texts never
+// hold the password, the client secret or a token.
 #include <string>
-#include <vector>
 
 #include "net/result.h"
 
@@ -21,8 +21,6 @@ namespace session {
 // The kubeconfig document, keys in alphabetical order at every level.
 std::string kubeconfigText(const std::string& token, const std::string& nameSpace,
                            const std::string& server, const std::string& caData);
-// The text with every occurrence of each secret (as is and percent-encoded) masked.
-std::string maskSecrets(std::string text, const std::vector<std::string>& secrets);
 }  // namespace session
 
 }  // namespace vorla

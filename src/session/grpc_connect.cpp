@@ -4,7 +4,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "devops/grpc_client.h"
 #include "session/devops_tls.h"
 #include "session/dial_target.h"
@@ -31,7 +31,7 @@ std::optional<devops::ChannelTls> devopsTls(std::optional<std::string>& problem)
 
 void grpcConnect(bool canary) {
   std::string target = getUrlDial(canary);
-  const std::string shown = console::escapedControls(target);
+  const std::string shown = util::escapedControls(target);
   io::out() << "\nConnecting to " << shown << "\n";
   // Only a host and port are dialled: never a local socket ("unix:") or a
   // text with blanks or line breaks for the name resolver. An empty target

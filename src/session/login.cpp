@@ -6,7 +6,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "platform/credential_store.h"
@@ -62,7 +62,7 @@ void remember(const std::string& secret, const LoginCredentials& c) {
 void maskSecrets(const LoginCredentials& credentials, const std::string& token, const LoginRes& res) {
   for (const std::string* secret : {&credentials.password, &token, &res.Token, &res.CoreAccessToken,
                                     &res.AtlassianToken, &res.TokenGit, &res.TelegramKey})
-    console::maskInShownText(*secret);
+    util::maskInShownText(*secret);
 }
 
 SprintBranch sprintBranchFrom(const pb::sprintBranch& b) { return {b.branch(), b.tipo(), b.data()}; }

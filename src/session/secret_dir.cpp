@@ -10,6 +10,7 @@
 #include "platform/private_file.h"
 #include "session/environment.h"
 #include "session/secret_file.h"
+#include "util/sanitize.h"
 #include "util/settings.h"
 
 namespace vorla {
@@ -52,6 +53,12 @@ std::string readSecretFile(const fs::path& file) {
   return "";
 }
 
+// The password read is masked in every server text shown from now on.
+SecretDir withPasswordMasked(SecretDir found) {
+  util::maskInShownText(found.password);
+  return found;
+}
+
 // The legacy file's credentials; malformed content ends the process.
 SecretDir decodeLegacy(const std::string& path, const std::string& content) {
   auto secret = parseLegacySecret(path, content);
@@ -59,7 +66,7 @@ SecretDir decodeLegacy(const std::string& path, const std::string& content) {
     console::logLine("error: " + secret.error());
     exitProcess(1);
   }
-  return {path, secret.value().login, secret.value().password};
+  return withPasswordMasked({path, secret.value().login, secret.value().password});
 }
 
 }  // namespace
@@ -96,7 +103,7 @@ SecretDir checkSecretDir(const std::string& Secret) {
 
   if (auto stored = platform::credentialStore().load(rememberedEntryName(Secret));
       stored && !stored->login.empty() && !stored->password.empty()) {
-    return {file.string(), stored->login, stored->password};
+    return withPasswordMasked({file.string(), stored->login, stored->password});
   }
   if (!content.empty()) return decodeLegacy(file.string(), content);
   return {file.string(), "", ""};

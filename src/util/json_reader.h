@@ -12,8 +12,17 @@ namespace vorla::util {
 // such a value recurses once per level.
 inline constexpr size_t kMaxJsonDepth = 512;
 
-// The document, or nullopt with `error` set to the parser's text.
+// The document, or nullopt with `error` set to the parser's text (for the
+// caller's log, never to be shown as a reply's fault). A number beyond a
+// double's range (1e999) does not spoil the document: it is read as a text of
+// its digits, so a decoder that needs it finds no number there and one that
+// does not need it goes on.
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string& error);
+
+// Like parseJson, for a decoder: on failure `error` is the decoder's own text
+// naming what could not be read ("the QA tag could not be read: it is not
+// JSON"), never the library's.
+std::optional<nlohmann::json> readJson(std::string_view text, const std::string& what, std::string& error);
 
 // The deepest nesting of arrays and objects in `text` (strings skipped).
 size_t jsonNestingDepth(std::string_view text);

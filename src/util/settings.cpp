@@ -2,8 +2,12 @@
 
 #include <cstdlib>
 
+#include "util/sanitize.h"
+
 namespace vorla::settings {
 namespace {
+
+using util::maskInShownText;
 
 std::string fromEnv(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -14,7 +18,11 @@ std::string fromEnv(const char* name, const char* fallback) {
 
 std::string defaultApiHost() { return fromEnv("VORLA_API_HOST", "https://api.quarnel.cloud"); }
 std::string identityProviderUrl() { return fromEnv("VORLA_IDP_URL", "https://auth.quarnel.cloud"); }
-std::string identityProviderClientSecret() { return fromEnv("VORLA_IDP_CLIENT_SECRET", ""); }
+std::string identityProviderClientSecret() {
+  std::string secret = fromEnv("VORLA_IDP_CLIENT_SECRET", "");
+  maskInShownText(secret);
+  return secret;
+}
 std::string tokenServiceUrl() { return fromEnv("VORLA_STS_URL", "https://sts.googleapis.com"); }
 std::string telegramApiUrl() { return fromEnv("VORLA_TELEGRAM_API", "https://api.telegram.org"); }
 std::string toolDownloadUrl() {

@@ -10,7 +10,8 @@ namespace vorla::settings {
 std::string defaultApiHost();
 // VORLA_IDP_URL: base address of the identity provider.
 std::string identityProviderUrl();
-// VORLA_IDP_CLIENT_SECRET: the identity provider client's secret (no default).
+// VORLA_IDP_CLIENT_SECRET: the identity provider client's secret (no default);
+// masked in every server text shown once it has been read.
 std::string identityProviderClientSecret();
 // VORLA_STS_URL: the security token service's base address.
 std::string tokenServiceUrl();

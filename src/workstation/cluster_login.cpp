@@ -5,7 +5,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "session/environment.h"
 #include "session/login.h"
 #include "session/secret_dir.h"
@@ -14,7 +14,7 @@ namespace vorla::workstation {
 namespace {
 
 [[noreturn]] void endWith(const std::string& error) {
-  io::out() << console::shownText(error) << "\n";
+  io::out() << util::shownText(error) << "\n";
   exitProcess(1);
 }
 

@@ -13,7 +13,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "workstation/commands.h"
@@ -24,7 +24,7 @@ namespace vorla::workstation {
 namespace {
 
 [[noreturn]] void endWith(const std::string& text, int status) {
-  io::out() << console::shownText(text) << "\n";
+  io::out() << util::shownText(text) << "\n";
   exitProcess(status);
 }
 
@@ -33,13 +33,16 @@ std::string upperAscii(std::string text) {
   return text;
 }
 
-void printFramed(const std::string& error) { io::out() << "\n *** " << console::shownText(error) << " ***\n\n"; }
+// The pieces " *** ", the error and " ***", separated by single blanks.
+void printFramed(const std::string& error) {
+  io::out() << "\n" << " *** " << " " << util::shownText(error) << " " << " ***" << "\n\n";
+}
 
 // Microservice and component names become folders that init deletes.
 void requirePlainNames(const DeveloperPlan& plan) {
   auto check = [](const std::string& what, const std::string& name) {
     if (!plainSegment(name))
-      endWith("The " + what + " name \"" + name + "\" cannot be used as a folder name", 1);
+      endWith("The " + what + " name \"" + util::shownLine(name) + "\" cannot be used as a folder name", 1);
   };
   check("microservice", plan.instance.Microserv);
   for (const auto& pod : plan.ms.Pods) check("component", pod.Docker);
@@ -69,7 +72,8 @@ void askComponentsAndIssue(DeveloperPlan& plan, const LoginRes& loginRes, const 
 }  // namespace
 
 bool plainSegment(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && !util::hasControlCharacter(name);
 }
 
 Istanza getMicroDetail(const std::string& token, const Cluster& cluster, const std::string& swAction,

@@ -33,7 +33,8 @@ Istanza getMicroDetail(const std::string& token, const Cluster& cluster, const s
                        const std::vector<std::string>& args);
 
 // A folder name made of one plain path segment (not empty, ".", "..", no
-// separator, no NUL).
+// separator, no control character: a later listing of the folder would
+// drive the terminal).
 bool plainSegment(const std::string& name);
 
 // The closing box, two empty lines before and after.

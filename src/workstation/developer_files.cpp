@@ -5,7 +5,7 @@
 #include "console/colors.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "platform/home_dir.h"
 #include "workstation/cluster_login.h"
 #include "workstation/developer.h"
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void endWith(const std::string& text) {
-  io::out() << console::shownText(text) << "\n";
+  io::out() << util::shownText(text) << "\n";
   exitProcess(1);
 }
 
@@ -98,7 +98,7 @@ std::string closingBox(const std::string& folder) {
   run += std::string(79 - 19, ' ') + "*";
   return "\n\n" + stars + "\n" + empty +
          "*   Start the VPN to connect to the cluster                                    *\n" + empty +
-         "*   Open folder " + c.Yellow + console::shownLine(folder) + c.Reset + " in your IDE             \n" + empty + run + "\n" +
+         "*   Open folder " + c.Yellow + util::shownLine(folder) + c.Reset + " in your IDE             \n" + empty + run + "\n" +
          empty + stars + "\n\n\n";
 }
 

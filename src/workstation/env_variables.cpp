@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "devops/grpc_client.h"
-#include "util/json_reader.h"
+#include "workstation/variables_json.h"
 
 namespace vorla::workstation {
 namespace {
@@ -24,22 +23,10 @@ std::map<std::string, std::string> envVariablesOf(const pb::getEnvironListReply&
   const pb::environList* integration = nullptr;
   for (const auto& e : reply.environlists())
     if (lowerAscii(e.codiceenv()) == "int") integration = &e;
-  std::map<std::string, std::string> variables;
-  if (!integration || integration->envvariables().empty()) return variables;
-  // The depth-limited reader: writing a nested value back as text recurses per level.
-  std::string error;
-  const auto doc = util::parseJson(integration->envvariables(), error);
-  if (!doc) {
-    io::out() << console::shownText(error) << "\n";
-    return variables;
-  }
-  if (!doc->is_object()) {
-    io::out() << "the environment variables are not a JSON object\n";
-    return variables;
-  }
-  for (const auto& [name, value] : doc->items())
-    variables[name] = value.is_string() ? value.get<std::string>()
-                                        : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!integration || integration->envvariables().empty()) return {};
+  std::string problem;
+  auto variables = variablesFromJson(integration->envvariables(), problem);
+  if (!problem.empty()) io::out() << util::shownText(problem) << "\n";
   return variables;
 }
 

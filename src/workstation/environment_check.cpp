@@ -1,7 +1,7 @@
 #include "workstation/environment_check.h"
 
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "platform/child_process.h"
 #include "workstation/commands.h"
 #include "workstation/tool_download.h"
@@ -53,7 +53,7 @@ std::string CheckExecutable() {
   else missing += "❌ The component \"git\" is missing\n";
   io::out() << "Checking KubeSync " << std::flush;
   const auto tool = workstation::ensureOkteto();
-  if (!tool.ok()) io::out() << "❌  " << console::shownText(tool.error()) << "\n";
+  if (!tool.ok()) io::out() << "❌  " << util::shownText(tool.error()) << "\n";
   else io::out() << "✅ \n";
   io::out() << "Checking Vpn " << std::flush;
   if (workstation::isVPNConnected()) io::out() << "✅ Vpn active!\n";

@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "util/yaml_scalar.h"
 #include "workstation/yaml_text.h"
 
 namespace vorla::workstation {
 namespace {
+
+using util::yamlScalar;
 
 // Inside the double quotes of `sh -c "..."` the tool's command splitter gives
 // these characters a meaning of their own.

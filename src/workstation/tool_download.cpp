@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "console/io.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/spinner.h"
 #include "platform/system_name.h"
 #include "session/environment.h"
@@ -63,7 +63,7 @@ net::Result<std::string> ensureOkteto() {
   io::out() << "\nKubeSync missing, downloading...\nOS: " << os << "\nArchitecture: " << arch << "\n";
   const auto url = getDownloadURL(os, arch, "stable");
   if (!url.ok()) {
-    io::out() << "Errore: " << console::shownText(url.error()) << "\n";
+    io::out() << "Errore: " << util::shownText(url.error()) << "\n";
     return R::failure(url.error());
   }
   console::Spinner spinner;

@@ -1,6 +1,7 @@
 #include "workstation/tool_runs.h"
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "console/io.h"
@@ -68,10 +69,12 @@ void runOkteto(const ToolRun& run, const Sleeper& sleep) {
 void WindowWarmUp(const ToolRun& run, const Sleeper& sleep) {
   io::out() << "WindowWarmUp\n" << std::flush;
   int warmup = startTool("up", run);
-  // Ctrl-C during the warm-up must not leave the process behind.
-  const int hook = registerExitHook([pid = warmup]() { platform::killChild(pid); });
+  // Ctrl-C during the warm-up must not leave the process behind; one that
+  // ended on its own has been reaped and is not signalled again.
+  const ScopedExitHook killedOnExit([&warmup]() {
+    if (warmup > 0) platform::killChild(warmup);
+  });
   waitAndKillWhenConfigExists(warmup, run.nameSpace, run.nomeApp, sleep);
-  unregisterExitHook(hook);
 }
 
 void waitAndKillWhenConfigExists(int& warmup, const std::string& nameSpace,
@@ -84,6 +87,13 @@ void waitAndKillWhenConfigExists(int& warmup, const std::string& nameSpace,
       console::logLine("📄 config.xml found! Kill in progress...");
       killWarmupProcess(warmup);
       return;
+    }
+    // A tool that has ended will never write its settings, and the real
+    // start would fail the same way.
+    if (const std::optional<int> status = platform::childEnded(warmup)) {
+      warmup = -1;
+      console::logLine("❌ The warmup process ended on its own with exit status " + std::to_string(*status));
+      exitProcess(1);
     }
     console::logLine("⏳ Waiting for config.xml... attempt " + std::to_string(attempt) + "/" +
                      std::to_string(kAttempts));

@@ -28,7 +28,9 @@ std::string toolStateDir(const std::string& nameSpace, const std::string& nomeAp
 // start, which is not waited for.
 void runOkteto(const ToolRun& run, const Sleeper& sleep = realSleep);
 void WindowWarmUp(const ToolRun& run, const Sleeper& sleep = realSleep);
-// `warmup`: the warm-up's process id, -1 once it has been killed.
+// `warmup`: the warm-up's process id, -1 once it has been killed or has ended.
+// A warm-up that ends on its own before config.xml appears is logged with its
+// exit status and ends the process with status 1.
 void waitAndKillWhenConfigExists(int& warmup, const std::string& nameSpace,
                                  const std::string& nomeApp, const Sleeper& sleep = realSleep);
 void killWarmupProcess(int& warmup);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "console/process_exit.h"
 #include "net/http_client.h"
 #include "net/stream_download.h"
 #include "workstation/tool_download.h"
@@ -70,6 +71,13 @@ std::string downloadFile(const std::string& url, const std::string& dest, long s
                                                    std::to_string(std::random_device{}()));
   std::ofstream out(partial, std::ios::binary | std::ios::trunc);
   if (!out) return "open " + partial.string() + ": cannot create the file";
+  // Every way out (Ctrl-C, SIGTERM, a failure) removes the partial file; only
+  // the rename below keeps it, under the tool's name.
+  const auto removePartial = [partial]() {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+  };
+  const ScopedExitHook removedOnExit(removePartial);
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
   auto sink = [&](const char* data, size_t size) {
@@ -99,7 +107,7 @@ std::string downloadFile(const std::string& url, const std::string& dest, long s
     if (!ec) fs::rename(partial, target, ec);
     if (ec) error = "rename " + target.string() + ": " + ec.message();
   }
-  if (!error.empty()) fs::remove(partial, ec);
+  if (!error.empty()) removePartial();
   return error;
 }
 

@@ -123,6 +123,7 @@ TEST_F(WorkstationUpE2E, FirstUpDownloadsTheToolWarmsUpAndLeavesItRunningThenThe
   EXPECT_EQ(started[0]["args"][0], "up");
   EXPECT_EQ(started[1]["cwd"], component_.string());
   EXPECT_EQ(started[1]["kubeconfig"], (home_ / ".vorlasdk" / "kubeconfig.yaml").string());
+  for (const auto& r : started) EXPECT_EQ(r["ownSettings"], json::array()) << "the client secret stays with the program";
   EXPECT_TRUE(processEnded(started[0]["pid"].get<pid_t>())) << "the warm-up is killed";
   EXPECT_TRUE(processRunning(started[1]["pid"].get<pid_t>())) << "the tool outlives the command";
   std::ofstream(work_ / "release");
@@ -150,6 +151,29 @@ TEST_F(WorkstationUpE2E, CtrlCDuringTheWarmUpLeavesNoWarmUpProcess) {
   std::ofstream(work_ / "release");
   program->waitExit();
   EXPECT_EQ(records().size(), 1u) << "no real start after Ctrl-C";
+}
+
+TEST_F(WorkstationUpE2E, CtrlCDuringTheToolDownloadLeavesNothingInBin) {
+  json data = json::parse(std::ifstream(work_ / "data.json"));
+  data["toolSite"]["fault"] = "stall";
+  std::ofstream(work_ / "data.json") << data.dump();
+  auto program = start({"up"}, component_);
+  ASSERT_TRUE(program->waitFor("KubeSync missing, downloading...")) << program->output();
+  const fs::path bin = home_ / ".vorlasdk" / "bin";
+  const auto partialFiles = [&bin] {
+    size_t count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(bin, ec))
+      count += entry.path().filename().string().rfind("okteto", 0) == 0;
+    return count;
+  };
+  for (int i = 0; i < 250 && partialFiles() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(partialFiles(), 1u) << "the download has begun";
+  program->write("\x03");
+  ASSERT_TRUE(program->waitFor("[program ended: 0]")) << program->output();
+  EXPECT_NE(program->output().find("The program is killed by the user"), std::string::npos) << program->output();
+  EXPECT_EQ(partialFiles(), 0u) << "the partial download is removed";
+  program->waitExit();
 }
 
 TEST_F(WorkstationUpE2E, DeveloperArgumentFormRefreshesAnExistingWorkingCopy) {

@@ -29,14 +29,20 @@ json platformData() {
     "microservices": {"*": [
       {"nome": "mssettings", "microserv": "mssettings", "cluster": "gke-dev", "projectID": "p", "group": "core"},
       {"nome": "msorders", "microserv": "msorders", "cluster": "gke-dev", "projectID": "p", "group": "shop"},
-      {"nome": "msbad", "microserv": "msbad", "cluster": "gke-dev", "projectID": "p", "group": "core"}]},
+      {"nome": "msbad", "microserv": "msbad", "cluster": "gke-dev", "projectID": "p", "group": "core"},
+      {"nome": "msesc", "microserv": "msesc", "cluster": "gke-dev", "projectID": "p", "group": "core"},
+      {"nome": "mslf", "microserv": "mslf", "cluster": "gke-dev", "projectID": "p", "group": "core"},
+      {"nome": "msc1", "microserv": "msc1", "cluster": "gke-dev", "projectID": "p", "group": "core"}]},
     "msDetail": {
       "mssettings": {"nome": "mssettings", "pod": [
         {"docker": "dkapi", "gitRepo": "settings-api", "workdir": "/app", "podBuild": {"Sha": "sha256:1"},
          "service": [{"tipo": "http", "port": "8080"}]},
         {"docker": "dkweb", "gitRepo": "settings-web", "workdir": "/web", "podBuild": {"Sha": "sha256:2"}}]},
       "msorders": {"nome": "msorders", "pod": [{"docker": "dkorders", "gitRepo": "orders", "workdir": "/o"}]},
-      "msbad": {"nome": "msbad", "pod": [{"docker": "..", "gitRepo": "evil"}]}},
+      "msbad": {"nome": "msbad", "pod": [{"docker": "..", "gitRepo": "evil"}]},
+      "msesc": {"nome": "msesc", "pod": [{"docker": "x\u001b]0;title\u0007", "gitRepo": "evil"}]},
+      "mslf": {"nome": "mslf", "pod": [{"docker": "line\nfeed", "gitRepo": "evil"}]},
+      "msc1": {"nome": "msc1", "pod": [{"docker": "csi\u009b31m", "gitRepo": "evil"}]}},
     "environments": {"*": [{"codiceEnv": "INT", "envVariables": "{\"LOG_LEVEL\":\"debug\"}"}]},
     "sprintBranches": {"*": {"currentSprintBranchMs": {"branch": "SHOP-S10"}, "team": "SHOPTEAM"}},
     "dockers": {"*": [{"nome": "dkapi", "gitRepo": "settings-api"}]},
@@ -172,7 +178,8 @@ TEST_F(DeveloperTest, InteractiveInitWithTwoComponentsAsksAgainAfterABadIssue) {
   const auto r = run({}, keys);
   EXPECT_FALSE(r.exitStatus) << r.out;
   EXPECT_NE(r.out.find("\n *** You must choose at least 1 component ***\n\n"), std::string::npos);
-  EXPECT_NE(r.out.find("\n *** Issue BAD-1 not found ***\n\n"), std::string::npos);
+  // " *** ", the text and " ***" joined by single blanks: two blanks on each side of the text.
+  EXPECT_NE(r.out.find("\n ***  Issue BAD-1 not found  ***\n\n"), std::string::npos) << r.out;
   EXPECT_EQ(callsStarting("clone").size(), 2u);
   EXPECT_EQ(platform.rest("/api/v4/devops/setRBAC").size(), 2u);
   EXPECT_EQ(callsStarting("kubeconfig").size(), 2u);
@@ -226,12 +233,27 @@ TEST_F(DeveloperTest, AnotherGroupsMicroserviceUsesThatGroupsBranchAndTeam) {
 }
 
 TEST_F(DeveloperTest, ANameThatIsNoPlainFolderIsRefusedBeforeAnythingIsTouched) {
+  const struct {
+    const char* microservice;
+    std::string component, shown;
+  } cases[] = {
+      {"msbad", "..", ".."},
+      {"msesc", "x\x1b]0;title\x07", "x?]0;title?"},
+      {"mslf", "line\nfeed", "line?feed"},
+      {"msc1", "csi\xc2\x9b" "31m", "csi?31m"},
+  };
   fs::create_directories(root());
   std::ofstream(root() / "keep.txt") << "precious";
-  const auto r = run({"-", "init", "msbad", "..", "abc-1"});
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.out.substr(r.out.size() - 56), "The component name \"..\" cannot be used as a folder name\n");
-  EXPECT_TRUE(fs::exists(root() / "keep.txt"));
+  for (const auto& c : cases) {
+    const auto r = run({"-", "init", c.microservice, c.component, "abc-1"});
+    EXPECT_EQ(r.exitStatus, 1) << c.shown;
+    const std::string refusal = "The component name \"" + c.shown + "\" cannot be used as a folder name\n";
+    ASSERT_GE(r.out.size(), refusal.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - refusal.size()), refusal) << r.out;
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(root())) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"keep.txt"}) << "no folder was made";
   EXPECT_TRUE(callsStarting("clone").empty());
 }
 

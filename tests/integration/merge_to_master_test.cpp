@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"istanza", "beta-qa-otherteam-msorders"}},
               kNeverSent,
               "Merge to Master MS msOrders " + kEmail + " STARTED",
-              {"[json.exception.parse_error", "with the version: 21040101\n", kSettingsTable},
+              {"the QA tag could not be read: it is not JSON\n", "with the version: 21040101\n", kSettingsTable},
               {"orders-api"},
               [](const test::JobPlatform& p) {
                 EXPECT_EQ(p.grpc("CurrentSprintBranch"),
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               {},
               "",
-              {"[json.exception.parse_error", "\nthe QA tag is not a list of containers\n",
+              {"the QA tag could not be read: it is not JSON", "\nthe QA tag is not a list of containers\n",
                "There is no QA version for msSettings\n\n\n"},
               {"Build Details:"},
               nullptr,

@@ -7,6 +7,7 @@
 #include "support/console_capture.h"
 #include "support/env_override.h"
 #include "support/job_scenario.h"
+#include "util/sanitize.h"
 
 using namespace vorla;
 using nlohmann::json;
@@ -139,6 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
         lookupFailing("LookupAnswersGarbage", "garbage", "the reply is not JSON"),
         lookupFailing("LookupAnswersNothing", "empty", "the reply is not JSON")),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A job endpoint that echoes the request in its error body: the market place's
+// cluster token is masked there like the session's own token.
+TEST(MigrateLookup, AnEchoedErrorBodyShowsNoToken) {
+  test::JobPlatform platform(platformData(), {"--fail-rest", "/api/v4/devops/setJob=echo"});
+  util::maskInShownText("sess-token");  // as the login registers it
+  test::ConsoleCapture console(pick(0) + pick(0) + "ns\r" + yes);
+  const auto status = test::exitStatusOf([] { migrateAsDev(test::jobSession()); });
+  const std::string out = test::stripAnsi(console.out());
+  util::forgetMaskedSecrets();
+  EXPECT_EQ(status, std::optional<int>(0));
+  test::expectInOrder(out, {"Error 500", "\"tokenMarketPlace\":\"***\"", "\"tokenDst\":\"***\""}, "echo");
+  EXPECT_EQ(out.find("market-token"), std::string::npos) << out;
+  EXPECT_EQ(out.find("sess-token"), std::string::npos) << out;
+  ASSERT_EQ(platform.rest("/api/v4/devops/setJob").size(), 1u);
+}
 
 TEST(MigrateLookup, NothingListeningEndsBeforeAnyQuestion) {
   test::JobPlatform platform(platformData());

@@ -9,7 +9,7 @@
 #include "choosers/lookup_failure.h"
 #include "console/log.h"
 #include "console/prompt.h"
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 #include "console/select_list.h"
 #include "jobs/qa_build.h"
 #include "jobs/submit_job.h"
@@ -70,7 +70,7 @@ TEST(ShownServerText, EveryPrintingPathTamesTheText) {
        "\r", true},
       {"job reply error", jobReplyError, ""},
   };
-  console::maskInShownText(kSecret);
+  util::maskInShownText(kSecret);
   for (const Row& row : rows) {
     test::ConsoleCapture console(row.keys, row.terminal);
     (void)test::exitStatusOf([&] { row.show(kHostile); });
@@ -80,7 +80,7 @@ TEST(ShownServerText, EveryPrintingPathTamesTheText) {
     for (const std::string raw : {"\x1b]", "\x07", "\x1b[2J", "\xc2\x9b"})
       EXPECT_EQ(all.find(raw), std::string::npos) << row.path << ": " << testing::PrintToString(all);
   }
-  console::forgetMaskedSecrets();
+  util::forgetMaskedSecrets();
 }
 
 }  // namespace

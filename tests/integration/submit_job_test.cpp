@@ -31,7 +31,7 @@ struct Outcome {
   const char* name;
   int status;              // reply of the job endpoint
   std::string body;
-  std::string expected;    // console output; {PARSER} and {TRANSPORT} stand for one line each
+  std::string expected;    // console output; {TRANSPORT} stands for one line
   bool canary = false;
   int chatStatus = 200;    // reply of the chat service
   std::string chatBody = R"({"ok":true,"result":{"message_id":7,"text":"sent"}})";
@@ -51,7 +51,7 @@ std::string lower(std::string s) {
 // whose exact words belong to the parser or the transport.
 void expectOutput(const std::string& expected, const std::string& actual, const Outcome& c) {
   const struct { const char* marker; const char* begins; } lines[] = {
-      {"{PARSER}", "[json.exception.parse_error"}, {"{TRANSPORT}", "Couldn't connect to server"}};
+      {"{TRANSPORT}", "Couldn't connect to server"}};
   for (const auto& line : lines) {
     const size_t at = expected.find(line.marker);
     if (at == std::string::npos) continue;
@@ -149,12 +149,14 @@ TEST_P(SubmitJobTest, ReportsTheOutcomeAndEndsWithZero) {
   ASSERT_EQ(jobRequests.size(), c.apiReachable ? 1u : 0u) << c.name;
   if (c.apiReachable) expectJobRequest(jobRequests[0], c);
 
-  const bool queued = c.apiReachable && c.status == 200 && c.body == kQueued;
+  const bool queued = c.apiReachable && c.status == 200 && c.body.rfind(R"({"error":"No Error message")", 0) == 0;
   const bool chatSent = queued && c.chatReachable && c.botToken == kBotToken;
   const auto chatRequests = chat.requests();
   ASSERT_EQ(chatRequests.size(), chatSent ? 1u : 0u) << c.name;
   if (chatSent) expectChatRequest(chatRequests[0], c);
 }
+
+const std::string kJobReplyNotJson = "the setJob reply could not be read: it is not JSON\n";
 
 const char* const kRefused = "\n\nError !!\n{reason}\nThe job has NOT been loaded\n\n\n";
 
@@ -171,10 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"Unauthorized", 401, "", "Unauthorized\n", true},
         Outcome{"ServerError", 500, "boom\nmore", "Error 500\nboom\nmore\n"},
         Outcome{"CreatedIsNotOk", 201, kQueued, std::string("Error 201\n") + kQueued + "\n"},
-        Outcome{"GarbageBody", 200, "<html>oops", "{PARSER}\n" + refused("")},
-        Outcome{"EmptyBody", 200, "", "{PARSER}\n" + refused("")},
+        Outcome{"GarbageBody", 200, "<html>oops", kJobReplyNotJson + refused("")},
+        Outcome{"EmptyBody", 200, "", kJobReplyNotJson + refused("")},
         Outcome{"ErrorNotText", 200, R"({"error":5})",
-                "the reply member \"error\" is not a text\n" + refused("")},
+                "the setJob reply member \"error\" is not a text\n" + refused("")},
+        Outcome{"AMemberNobodyNeedsBeyondADouble", 200, R"({"error":"No Error message","id":1e999})", kLoaded},
         Outcome{"TrailingBlankRefuses", 200, R"({"error":"No Error message "})",
                 refused("No Error message ")},
         Outcome{"LowerCaseRefuses", 200, R"({"error":"no error message"})",
@@ -184,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"ok":false,"result":{"text":"chat not found"}})"},
         Outcome{"ChatNotFoundWithoutText", 200, kQueued, "\nTelegram error\n\n", false, 404,
                 R"({"ok":false,"error_code":404,"description":"Not Found"})"},
-        Outcome{"ChatGarbage", 200, kQueued, "{PARSER}\n\nTelegram error\n\n", false, 200, "nope"},
+        Outcome{"ChatGarbage", 200, kQueued,
+                "the sendMessage reply could not be read: it is not JSON\n\nTelegram error\n\n", false, 200, "nope"},
+        Outcome{"ChatReplyWithANumberBeyondADouble", 200, kQueued,
+                "the sendMessage reply member \"message_id\" is not an integer\n" + std::string(kLoaded), false, 200,
+                R"({"ok":true,"result":{"message_id":1e999,"text":"sent"}})"},
         Outcome{"BotTokenThatLeavesThePath", 200, kQueued,
                 "\nTelegram error\nthe bot token holds characters not allowed in a URL path\n",
                 false, 200, "", "42:a/../x?y"},

@@ -71,6 +71,14 @@ class UpDownTest : public ::testing::Test {
     return test::signedInSession(
         {.token = "", .team = "KEEPUP", .stage = "", .login = "mario.rossi@vorla.test", .tenants = {}});
   }
+  // The warm-up has written its record and ended, not yet reaped.
+  bool endedUnreaped() const {
+    const auto started = records();
+    if (started.empty()) return false;
+    std::ifstream stat("/proc/" + std::to_string(started[0]["pid"].get<pid_t>()) + "/stat");
+    std::string text;
+    return std::getline(stat, text) && text.find(") Z ") != std::string::npos;
+  }
   static bool running(pid_t pid) {
     return ::waitpid(pid, nullptr, WNOHANG) == 0;
   }
@@ -90,6 +98,10 @@ class UpDownTest : public ::testing::Test {
 
 TEST_F(UpDownTest, FirstUpWarmsUpUntilTheConfigAppearsThenLeavesTheToolRunning) {
   home.env().set("FAKE_TOOL_CONFIG_DELAY_MS", "200");
+  // The program's own settings, secrets among them, as ~/.vorlasdk/.env would set them.
+  home.env().set("VORLA_IDP_CLIENT_SECRET", "client-secret-0123456789");
+  home.env().set("VORLA_TOKEN", "session-token-0123456789");
+  home.env().set("vorla_api_host", "https://127.0.0.1");
   // The program blocks and ignores the stop signals in its own threads; the tool must not inherit that.
   sigset_t block, old;
   sigemptyset(&block);
@@ -120,6 +132,7 @@ TEST_F(UpDownTest, FirstUpWarmsUpUntilTheConfigAppearsThenLeavesTheToolRunning) 
     EXPECT_EQ(r["cwd"], componentDir.string());
     EXPECT_TRUE(r["stdinNull"]);
     EXPECT_EQ(r["extraFds"], nlohmann::json::array());
+    EXPECT_EQ(r["ownSettings"], nlohmann::json::array()) << "no setting of the program reaches the tool";
     EXPECT_FALSE(r["sigintBlocked"]);
     EXPECT_FALSE(r["sigtermBlocked"]);
   }
@@ -146,6 +159,25 @@ TEST_F(UpDownTest, AWarmUpThatNeverWritesItsConfigIsKilledAfterTwentyAttempts) {
   const auto started = recordsOf(2);
   ASSERT_EQ(started.size(), 2u);
   EXPECT_FALSE(running(started[0]["pid"].get<pid_t>()));
+}
+
+TEST_F(UpDownTest, AWarmUpThatEndsAtOnceIsNoticedAndEndsTheCommand) {
+  home.env().set("FAKE_TOOL_EXIT_STATUS", "3");
+  // Each wait lasts until the warm-up has ended (a zombie not yet reaped).
+  const Sleeper untilEnded = [this](std::chrono::seconds) {
+    ++sleeps;
+    for (int i = 0; i < 500 && !endedUnreaped(); ++i) usleep(10000);
+  };
+  const auto run = test::capture([&] { runUp(session(), "", services, untilEnded); });
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("❌ The warmup process ended on its own with exit status 3\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("attempt 2/20"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("killed successfully"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find(" + Up"), std::string::npos) << "no real start";
+  EXPECT_LE(sleeps, 1);
+  ASSERT_EQ(records().size(), 1u);
+  EXPECT_NE(::kill(records()[0]["pid"].get<pid_t>(), 0), 0) << "the warm-up is reaped";
+  EXPECT_FALSE(fs::exists(stateDir() / "config.xml"));
 }
 
 TEST_F(UpDownTest, DownStartsTheToolsOwnStop) {

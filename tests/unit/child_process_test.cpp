@@ -47,6 +47,19 @@ TEST(ChildProcess, RunsInItsOwnFolderWithAddedVariables) {
   EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
+TEST(ChildProcess, TheProgramsOwnSettingsStayWithTheProgram) {
+  vorla::test::EnvOverride env;
+  env.set("VORLA_IDP_CLIENT_SECRET", "client-secret");
+  env.set("VORLA_TOKEN", "session-token");
+  env.set("Vorla_Ca_Bundle", "/etc/ca.pem");
+  env.set("NOT_VORLA_SETTING", "kept");
+  env.set("VORLAX", "kept too");
+  ChildSpec spec;
+  spec.envAdd = {{"VORLA_CHILD_TEST", "added on purpose"}};
+  auto result = shell("env | grep -iE '^(NOT_)?VORLA' | LC_ALL=C sort", spec);
+  EXPECT_EQ(result.output, "NOT_VORLA_SETTING=kept\nVORLAX=kept too\nVORLA_CHILD_TEST=added on purpose\n");
+}
+
 TEST(ChildProcess, AFolderThatCannotBeUsedRunsNothing) {
   ChildSpec spec;
   spec.cwd = "/nonexistent-vorla";

@@ -40,6 +40,7 @@ TEST_P(EnvVariables, TakesTheIntegrationEnvironmentsObject) {
   EXPECT_FALSE(run.exitStatus);
   EXPECT_EQ(got, c.expected);
   EXPECT_EQ(!run.out.empty(), c.printsWhy) << run.out;
+  EXPECT_EQ(run.out.find("json.exception"), std::string::npos) << "the library's own text is never shown";
 }
 
 const std::string kDeep = std::string(600, '[') + std::string(600, ']');
@@ -51,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"A", "x"}, {"L", R"([1,"b"])"}, {"N", "3"}}, false},
         VariablesCase{"NoIntegrationEnvironment", "prod", R"({"A":"x"})", {}, false},
         VariablesCase{"NotJson", "int", "X=1", {}, true},
+        // A number beyond a double's range is kept as its digits; the rest is read.
+        VariablesCase{"ANumberBeyondADouble", "int", R"({"A":"x","BIG":-1e999})", {{"A", "x"}, {"BIG", "-1e999"}}, false},
         VariablesCase{"NotAnObject", "int", "[1]", {}, true},
         // A value nested this deep is refused when read, never walked.
         VariablesCase{"NestedTooDeep", "int", R"({"A":)" + kDeep + "}", {}, true}),

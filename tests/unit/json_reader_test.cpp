@@ -20,7 +20,7 @@ TEST(JsonReader, RefusesWhatTheLibraryThrowsOrWhatNestsTooDeep) {
     bool ok;
   } cases[] = {
       {"plain object", R"({"a":[1,{"b":"]["}]})", true},
-      {"number too large for a double", R"({"error":"No Error message","id":1e999})", false},
+      {"number too large for a double", R"({"error":"No Error message","id":1e999})", true},
       {"broken", R"({"a":)", false},
       {"512 levels", nested(512), true},
       {"513 levels", nested(513), false},
@@ -35,13 +35,37 @@ TEST(JsonReader, RefusesWhatTheLibraryThrowsOrWhatNestsTooDeep) {
   }
 }
 
-TEST(JsonReader, ReplyDecodersReportTheFaultInsteadOfThrowing) {
-  const std::string overflow = R"({"error":"No Error message","id":1e999})";
-  auto job = vorla::jobs::parseSetJobRes(overflow);
-  ASSERT_TRUE(job.error);
-  EXPECT_NE(job.error->find("number overflow"), std::string::npos) << *job.error;
-  auto chat = vorla::jobs::parseTelegramReply(R"({"ok":true,"result":{"message_id":1e999}})");
-  EXPECT_TRUE(chat.error);
+TEST(JsonReader, NumbersBeyondADoubleAreReadAsTheirDigits) {
+  struct Case {
+    std::string text, member, expected;
+  } cases[] = {
+      {R"({"id":1e999,"n":1})", "id", R"("1e999")"},
+      {R"({"id":-1E+400})", "id", R"("-1E+400")"},
+      {"{\"id\":1" + std::string(400, '0') + "}", "id", "\"1" + std::string(400, '0') + "\""},
+      {R"({"id":1e-999,"big":1e999})", "id", "0.0"},  // too small is zero, as the library reads it
+      {R"({"s":"1e999 \" 1e999","big":1e999})", "s", R"("1e999 \" 1e999")"},
+      {R"({"a":[1.5e308,2e308]})", "a", R"([1.5e+308,"2e308"])"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto doc = vorla::util::parseJson(c.text, error);
+    ASSERT_TRUE(doc) << c.text << ": " << error;
+    EXPECT_EQ((*doc)[c.member].dump(), c.expected) << c.text;
+  }
+}
+
+TEST(JsonReader, ReplyDecodersReadWhatTheyNeedAndNameTheReplyTheyCouldNotRead) {
+  auto job = vorla::jobs::parseSetJobRes(R"({"error":"No Error message","id":1e999})");
+  EXPECT_FALSE(job.error) << *job.error;
+  EXPECT_EQ(job.value.Error, "No Error message");
+  auto garbage = vorla::jobs::parseSetJobRes(R"({"error":)");
+  ASSERT_TRUE(garbage.error);
+  EXPECT_EQ(*garbage.error, "the setJob reply could not be read: it is not JSON");
+  auto chat = vorla::jobs::parseTelegramReply(R"({"ok":true,"result":{"message_id":1e999,"text":"sent"}})");
+  ASSERT_TRUE(chat.error);
+  EXPECT_EQ(*chat.error, "the sendMessage reply member \"message_id\" is not an integer");
+  EXPECT_TRUE(chat.value.Ok);
+  EXPECT_EQ(chat.value.Result.Text, "sent");
 
   const std::string deepVersions = R"([{"version":"1","x":)" + nested(300000) + "}]";
   EXPECT_TRUE(vorla::jobs::parseVersions(deepVersions).empty());

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include "util/yaml_scalar.h"
 #include "workstation/manifest.h"
 #include "workstation/yaml_text.h"
 
 namespace vorla::workstation {
 namespace {
+
+using util::yamlScalar;
 
 Pod podOf(std::string tipo, std::string dockerfile, std::vector<std::string> ports = {}) {
   Pod pod;
@@ -76,8 +79,9 @@ TEST(Manifest, PostScriptWinsOverTechnologyAndQuotesAnOddWorkdir) {
 
 TEST(Manifest, ForwardLinesAndTypescriptExtra) {
   EXPECT_EQ(forwardLines(podOf("JAVA", "", {})), "");
+  // A port below 60 would make a base-60 number of the line for a YAML 1.1 reader: it is quoted.
   EXPECT_EQ(forwardLines(podOf("JAVA", "", {"443", "8080", "9000", "1", "2"})),
-            "    - 30001:9000\n    - 30002:8080\n    - 30004:443\n    - 30007:2\n    - 30011:1\n");
+            "    - 30001:9000\n    - 30002:8080\n    - 30004:443\n    - \"30007:2\"\n    - \"30011:1\"\n");
   ManifestInput ts{"u", "h", "p", podOf("TYPESCRIPT", "", {}), {}, false};
   const std::string text = renderManifest(ts);
   EXPECT_NE(text.find("    forward:\n    - 4200:4200\n"), std::string::npos);

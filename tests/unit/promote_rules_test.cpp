@@ -48,7 +48,7 @@ TEST(PromoteRules, BuildDetailThatDoesNotFitPrintsWhyAndKeepsWhatWasRead) {
     const char* printed;  // start of the one printed line
     const char* kept;
   } cases[] = {
-      {"[{\"docker\":", "[json.exception.parse_error", ""},
+      {"[{\"docker\":", "the build detail could not be read: it is not JSON\n", ""},
       {R"({"docker":"api"})", "the build detail is not a list of containers\n", ""},
       {R"([{"docker":"api","masterDev":1},"x"])", "the build detail member \"masterDev\" is not a text\n",
        "\nDocker: api\nMasterDev: \nReleaseNote: \n"},

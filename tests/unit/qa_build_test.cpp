@@ -53,7 +53,7 @@ TEST(ParseDeployDetails, ReadsOnlyListsOfContainerRecords) {
   EXPECT_TRUE(parseDeployDetails("[]", problem).has_value());
 
   const std::pair<const char*, const char*> refused[] = {
-      {"not json", "parse_error"},
+      {"not json", "the QA tag could not be read: it is not JSON"},
       {"{}", "the QA tag is not a list of containers"},
       {"[1]", "a container of the QA tag is not an object"},
       {R"([{"docker":"api","versione":2}])", "the QA tag member \"versione\" is not a text"},

@@ -2,10 +2,13 @@
 // secrets masked, long error bodies cut.
 #include <gtest/gtest.h>
 
-#include "console/sanitize.h"
+#include "jobs/market_place.h"
 #include "net/reply_limits.h"
+#include "support/env_override.h"
+#include "util/sanitize.h"
+#include "util/settings.h"
 
-namespace vorla::console {
+namespace vorla::util {
 namespace {
 
 TEST(ShownText, ReplacesEveryControlCharacterButKeepsText) {
@@ -43,6 +46,29 @@ TEST(ShownText, MasksTheSessionSecrets) {
   EXPECT_EQ(shownText("tok-12345"), "tok-12345");
 }
 
+TEST(ShownText, MasksEverySecretAsItStandsAndAsAFormBodyCarriesIt) {
+  forgetMaskedSecrets();
+  maskInShownText("p@ss word");
+  maskInShownText("cluster-token-1");
+  maskInShownText("cluster-token-1-refresh");  // holds the other one
+  const std::string echoed = "password=p%40ss%20word&token=cluster-token-1-refresh\n{\"t\":\"cluster-token-1\"}";
+  EXPECT_EQ(shownText(echoed), "password=***&token=***\n{\"t\":\"***\"}");
+  EXPECT_EQ(withSecretsMasked("a p@ss word\x1b b"), "a ***\x1b b") << "only the secrets change";
+  forgetMaskedSecrets();
+}
+
+TEST(ShownText, SecretsAreMaskedFromTheMomentTheyAreRead) {
+  forgetMaskedSecrets();
+  test::EnvOverride env;
+  env.set("VORLA_IDP_CLIENT_SECRET", "abcdefghij0123456789ABCDEFGHIJ01");
+  EXPECT_EQ(shownLine("client_secret=abcdefghij0123456789ABCDEFGHIJ01"), "client_secret=abcdefghij0123456789ABCDEFGHIJ01");
+  (void)settings::identityProviderClientSecret();
+  EXPECT_EQ(shownLine("client_secret=abcdefghij0123456789ABCDEFGHIJ01"), "client_secret=***");
+  (void)jobs::decodeMarketPlace(R"({"clusterToken":"mkt-cluster-token","accessToken":"mkt-access-token"})");
+  EXPECT_EQ(shownLine("Bearer mkt-cluster-token / mkt-access-token"), "Bearer *** / ***");
+  forgetMaskedSecrets();
+}
+
 TEST(ShownBody, PrintsTheFirstFourKibAndSaysHowMuchWasLeftOut) {
   forgetMaskedSecrets();
   EXPECT_EQ(net::shownBody("short\x1b[2J"), "short?[2J");
@@ -54,4 +80,4 @@ TEST(ShownBody, PrintsTheFirstFourKibAndSaysHowMuchWasLeftOut) {
 }
 
 }  // namespace
-}  // namespace vorla::console
+}  // namespace vorla::util

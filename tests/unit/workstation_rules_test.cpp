@@ -104,9 +104,12 @@ TEST(ComponentChoice, TwelveComponentsSortByIdAsText) {
 }
 
 TEST(DeveloperFolders, OnlyPlainSegmentsAreFolderNames) {
-  for (const char* ok : {"mssettings", "dk-api_1.2", "a b"}) EXPECT_TRUE(plainSegment(ok)) << ok;
-  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../x", "a/b", "a\\b", std::string("a\0b", 3)})
-    EXPECT_FALSE(plainSegment(bad)) << bad;
+  for (const char* ok : {"mssettings", "dk-api_1.2", "a b", "caf\xc3\xa8", "\xe2\x82\xac-eur"})
+    EXPECT_TRUE(plainSegment(ok)) << ok;
+  for (const std::string& bad : std::vector<std::string>{
+           "", ".", "..", "../x", "a/b", "a\\b", std::string("a\0b", 3), "line\nfeed", "tab\there", "x\x1b]0;title\x07",
+           "del\x7f", "c1\xc2\x9b" "31m", "stray\x9b" "31m", "cr\r"})
+    EXPECT_FALSE(plainSegment(bad)) << testing::PrintToString(bad);
 }
 
 TEST(DeveloperBox, EveryFramedLineIsEightyColumns) {
@@ -144,6 +147,9 @@ TEST(MicroserviceDetails, ReplyMapping) {
   EXPECT_EQ(ms->Pods[1].Build.Sha, "");  // no podBuild
   EXPECT_FALSE(microserviceFromJson("<html>"));
   EXPECT_FALSE(microserviceFromJson("[]"));
+  const auto huge = microserviceFromJson(R"({"nome":"mssettings","size":1e999,"pod":[{"docker":"dkapi"}]})");
+  ASSERT_TRUE(huge) << "a member nobody needs changes nothing";
+  EXPECT_EQ(huge->Pods.at(0).Docker, "dkapi");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "console/sanitize.h"
+#include "util/sanitize.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
-namespace vorla::console {
+namespace vorla::util {
 namespace {
 
 bool isC0OrDel(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -57,6 +58,24 @@ MaskedSecrets& maskedSecrets() {
   return masked;
 }
 
+// Every byte but the unreserved [A-Za-z0-9-._~] as %XX, as a form body carries it.
+std::string percentEncoded(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+  return out;
+}
+
 std::string masked(std::string_view text) {
   std::string out(text);
   MaskedSecrets& m = maskedSecrets();
@@ -83,10 +102,17 @@ void maskInShownText(const std::string& secret) {
   if (secret.size() < 4) return;
   MaskedSecrets& m = maskedSecrets();
   std::lock_guard<std::mutex> guard(m.lock);
-  for (const std::string& known : m.secrets)
-    if (known == secret) return;
-  m.secrets.push_back(secret);
+  for (const std::string& form : {secret, percentEncoded(secret)}) {
+    bool known = false;
+    for (const std::string& k : m.secrets) known = known || k == form;
+    if (!known) m.secrets.push_back(form);
+  }
+  // Longer secrets first, so that one holding another is masked whole.
+  std::stable_sort(m.secrets.begin(), m.secrets.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
+
+std::string withSecretsMasked(std::string_view text) { return masked(text); }
 
 void forgetMaskedSecrets() {
   MaskedSecrets& m = maskedSecrets();
@@ -97,6 +123,12 @@ void forgetMaskedSecrets() {
 std::string shownText(std::string_view text) { return replaced(text, true); }
 
 std::string shownLine(std::string_view text) { return replaced(text, false); }
+
+bool hasControlCharacter(std::string_view text) {
+  bool found = false;
+  walk(text, [](std::string_view) {}, [&found](unsigned char) { found = true; });
+  return found;
+}
 
 std::string escapedControls(std::string_view text) {
   static const char* kHex = "0123456789abcdef";
@@ -111,4 +143,4 @@ std::string escapedControls(std::string_view text) {
   return out;
 }
 
-}  // namespace vorla::console
+}  // namespace vorla::util
