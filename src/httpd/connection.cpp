@@ -27,7 +27,8 @@ void Connection::startHead(Clock::time_point now) {
   if (received_.empty()) received_.shrink_to_fit();  // an idle connection keeps no buffer
 }
 
-Connection::Wait Connection::advance(Clock::time_point now, std::string& scratch) {
+Connection::Wait Connection::advance(Clock::time_point now, bool readable, std::string& scratch) {
+  if (readable) mayHaveInput_ = true;
   // Each step returns false when it must wait; a step that finishes its phase
   // moves to the next one and returns true, so the loop goes on at once.
   for (;;) {
@@ -79,7 +80,10 @@ bool Connection::readHead(Clock::time_point now, std::string& scratch) {
       phase_ = Phase::Done;
       return true;
     }
+    // A socket emptied by the last read is left to the poller: one call fewer per request.
+    if (!mayHaveInput_) return false;
     const IoResult r = socket_->receive(scratch.data(), scratch.size());
+    mayHaveInput_ = r.status == Status::Ok && r.bytes == scratch.size();
     if (r.status == Status::WouldBlock) return false;
     if (r.status != Status::Ok) {
       phase_ = Phase::Done;

@@ -39,8 +39,10 @@ class Connection {
              const ConnectionLimits& limits, Clock::time_point now);
 
   // Makes what progress the socket allows now, or ends the connection when
-  // its phase's deadline has passed. `scratch` is the poller thread's buffer.
-  Wait advance(Clock::time_point now, std::string& scratch);
+  // its phase's deadline has passed. `readable`: the poller reported input
+  // (otherwise input is read only while earlier reads left some behind).
+  // `scratch` is the poller thread's buffer.
+  Wait advance(Clock::time_point now, bool readable, std::string& scratch);
   platform::TcpConnection& socket() { return *socket_; }
 
  private:
@@ -60,6 +62,7 @@ class Connection {
   const ConnectionLimits& limits_;
   Phase phase_ = Phase::Head;
   std::string received_;  // bytes read and not yet used: a partial head, pipelined requests
+  bool mayHaveInput_ = true;  // the last read did not empty the socket
   Clock::time_point phaseStart_, lastProgress_;
   std::unique_ptr<RequestHead> head_;  // while its body is dropped
   unsigned long long bodyLeft_ = 0;

@@ -44,11 +44,11 @@ class Server::Loop {
         if (e.token == kListenerToken) {
           acceptWaiting(now);
         } else {
-          drive(e.token, now);
+          drive(e.token, now, e.readable);
         }
       }
       now = Clock::now();
-      while (!deadlines_.empty() && deadlines_.begin()->first <= now) drive(deadlines_.begin()->second, now);
+      while (!deadlines_.empty() && deadlines_.begin()->first <= now) drive(deadlines_.begin()->second, now, false);
       if (acceptPaused_ && now >= acceptResume_) {
         acceptPaused_ = false;
         poller_->addShared(server_.listener_.handle(), kListenerToken);
@@ -102,14 +102,14 @@ class Server::Loop {
     if (!poller_->add(handle, token, Poller::Read)) return;
     ++server_.open_;
     connections_.emplace(token, std::move(entry));
-    drive(token, now);
+    drive(token, now, true);
   }
 
-  void drive(uint64_t token, Clock::time_point now) {
+  void drive(uint64_t token, Clock::time_point now, bool readable) {
     const auto it = connections_.find(token);
     if (it == connections_.end()) return;
     Entry& entry = it->second;
-    const Connection::Wait wait = entry.connection->advance(now, scratch_);
+    const Connection::Wait wait = entry.connection->advance(now, readable, scratch_);
     deadlines_.erase({entry.deadline, token});
     if (wait.done) {
       poller_->remove(entry.connection->socket().handle());
