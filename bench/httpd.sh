@@ -2,9 +2,14 @@
 # Download server throughput against nginx, both serving the same files in a
 # private network namespace and logging every request to a file. nginx comes
 # from Debian's package, unpacked into the build folder (nothing installed).
-# wrk loads each server in turn: 1 GB x 50 connections, 10 MB x 16, 5 KB x 16;
-# three rounds, medians of Transfer/sec. vorlasdk's VmRSS and RssAnon are
-# sampled every 100 ms. Not part of CI.
+# wrk loads each server in turn: 1 GB x 50 connections, 10 MB x 16, 5 KB x 16
+# with a new connection per request, 5 KB x 16 with keep-alive, and 5 KB x 16
+# while 5,000 idle connections are held (opened, a few bytes of a head, one
+# more byte every 5 s, reopened when closed); three rounds, medians. vorlasdk's
+# VmRSS and RssAnon are sampled every 100 ms: the growth under the 1 GB load
+# and the cost of the idle connections are printed. Not part of CI. Goals: at
+# least 1.0x nginx on every row, the idle connections at most 64 MB in all,
+# the growth under 1 GB x 50 at most 16 MB.
 #   bench/httpd.sh [seconds per run, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +24,7 @@ if [[ "${VORLA_BENCH_IN_NETNS:-}" != 1 ]]; then
     (cd "$work" && rm -f nginx*.deb && apt-get download nginx >/dev/null && dpkg -x nginx_*.deb nginx)
   fi
   command -v wrk >/dev/null || { echo "wrk is missing: scripts/install-deps.sh installs it" >&2; exit 1; }
+  ulimit -n "$(ulimit -Hn)"
   exec unshare -rn env VORLA_BENCH_IN_NETNS=1 bash -c 'ip link set lo up && exec "$0" "$1"' "$0" "$duration"
 fi
 
@@ -35,7 +41,8 @@ user root root;  # the namespace maps only root: workers may not switch to nobod
 worker_processes auto;
 pid $work/nginx.pid;
 error_log $work/data/logs/nginx-error.log;
-events { worker_connections 1024; }
+worker_rlimit_nofile 16384;
+events { worker_connections 8192; }
 http {
   access_log $work/data/logs/nginx-access.log;
   sendfile on;
@@ -64,30 +71,91 @@ sample() {  # prints "VmRSS RssAnon" in kB
   awk '/^VmRSS:/{r=$2} /^RssAnon:/{a=$2} END{print r, a}' "/proc/$vpid/status"
 }
 read -r idle_rss _ < <(sample)
-peak_rss=$idle_rss peak_anon=0
-(while kill -0 "$vpid" 2>/dev/null; do sample; sleep 0.1; done >"$work/rss.txt") &
+(while kill -0 "$vpid" 2>/dev/null; do echo "$(date +%s%N) $(sample)"; sleep 0.1; done >"$work/rss.txt") &
 pids+=("$!")
+# The peak VmRSS in kB sampled since a time given by `date +%s%N`.
+peak_since() { awk -v t="$1" '$1>=t && $2>r{r=$2} END{print r+0}' "$work/rss.txt"; }
 
-# Transfer/sec of one wrk run, in MB/s.
+# Holds n connections to a port: a few bytes of a head, one more every 5 s,
+# reopened when the server closes them. Prints "held" once all are open.
+hold_idle() {
+  python3 - "$1" "$2" <<'PY'
+import resource, socket, sys, time
+port, n = int(sys.argv[1]), int(sys.argv[2])
+resource.setrlimit(resource.RLIMIT_NOFILE, (resource.getrlimit(resource.RLIMIT_NOFILE)[1],) * 2)
+def opened():
+    s = socket.create_connection(("127.0.0.1", port))
+    s.setblocking(False)
+    s.send(b"GET / HTTP/1.1\r\n")
+    return s
+socks = [opened() for _ in range(n)]
+print("held", flush=True)
+while True:
+    time.sleep(5)
+    for i, s in enumerate(socks):
+        try:
+            if s.recv(1) == b"":
+                raise OSError
+        except BlockingIOError:
+            try:
+                s.send(b"X")
+                continue
+            except OSError:
+                pass
+        except OSError:
+            pass
+        s.close()
+        socks[i] = opened()
+PY
+}
+
+# "MB/s requests/s" of one wrk run.
 run() {
-  wrk -t2 -c"$1" -d"${duration}s" --timeout 120s "$2" |
+  local conns=$1 url=$2; shift 2
+  wrk -t2 -c"$conns" -d"${duration}s" --timeout 120s "$@" "$url" |
     awk '/Transfer\/sec/{v=$2; u=v; gsub(/[0-9.]/,"",u); gsub(/[A-Za-z]/,"",v);
-         f=(u=="GB")?1024:(u=="MB")?1:(u=="KB")?1/1024:1/1048576; printf "%.1f\n", v*f}'
+         f=(u=="GB")?1024:(u=="MB")?1:(u=="KB")?1/1024:1/1048576; t=v*f}
+         /Requests\/sec/{q=$2} END{printf "%.1f %.0f\n", t, q}'
 }
 median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
 
-printf '%-12s %12s %12s %8s\n' load "vorlasdk MB/s" "nginx MB/s" ratio
-for load in "50 win/vorlasdk.zip win" "16 lin/vorlasdk lin" "16 mac/vorlasdk mac"; do
-  read -r conns path file <<<"$load"
-  v=() n=()
+printf '%-28s %14s %12s %14s %12s %7s\n' load "vorlasdk MB/s" "req/s" "nginx MB/s" "req/s" ratio
+idle_cost=""
+growth_1g=""
+for load in "50 win/vorlasdk.zip win keep" "16 lin/vorlasdk lin keep" "16 mac/vorlasdk mac close" \
+            "16 mac/vorlasdk mac keep" "16 mac/vorlasdk mac idle"; do
+  read -r conns path file mode <<<"$load"
+  extra=() label="$path x$conns"
+  [[ $mode == close ]] && extra=(-H "Connection: close") label+=" new conn."
+  [[ $mode == keep ]] && label+=" keep-alive"
+  holders=()
+  if [[ $mode == idle ]]; then
+    label+=" +5000 idle"
+    before=$(sample | cut -d' ' -f1)
+    for port in 8090 8091; do
+      hold_idle "$port" 5000 >"$work/hold-$port.txt" & holders+=("$!")
+    done
+    until grep -q held "$work/hold-8090.txt" 2>/dev/null && grep -q held "$work/hold-8091.txt" 2>/dev/null; do sleep 0.2; done
+    idle_cost=$(( $(sample | cut -d' ' -f1) - before ))
+  fi
+  since=$(date +%s%N)
+  v=() vq=() n=() nq=()
   for round in 1 2 3; do
-    v+=("$(run "$conns" "http://127.0.0.1:8090/api/v4/vorlasdk/download/?file=$file")")
-    n+=("$(run "$conns" "http://127.0.0.1:8091/$path")")
+    read -r a b < <(run "$conns" "http://127.0.0.1:8090/api/v4/vorlasdk/download/?file=$file" "${extra[@]}")
+    v+=("$a") vq+=("$b")
+    read -r a b < <(run "$conns" "http://127.0.0.1:8091/$path" "${extra[@]}")
+    n+=("$a") nq+=("$b")
   done
+  [[ $path == win/* ]] && growth_1g=$(( $(peak_since "$since") - idle_rss ))
+  for h in "${holders[@]}"; do kill "$h" 2>/dev/null || true; done
   vm=$(printf '%s\n' "${v[@]}" | median) nm=$(printf '%s\n' "${n[@]}" | median)
-  printf '%-12s %12s %12s %8s\n' "$path x$conns" "$vm" "$nm" "$(awk -v a="$vm" -v b="$nm" 'BEGIN{printf "%.2f", a/b}')"
+  vqm=$(printf '%s\n' "${vq[@]}" | median) nqm=$(printf '%s\n' "${nq[@]}" | median)
+  printf '%-28s %14s %12s %14s %12s %7s\n' "$label" "$vm" "$vqm" "$nm" "$nqm" \
+    "$(awk -v a="$vm" -v b="$nm" 'BEGIN{printf "%.2f", a/b}')"
 done
 
-read -r peak_rss peak_anon < <(awk '$1>r{r=$1} $2>a{a=$2} END{print r, a}' "$work/rss.txt")
-echo "vorlasdk RSS: idle ${idle_rss} kB, peak ${peak_rss} kB, growth $((peak_rss - idle_rss)) kB, peak RssAnon ${peak_anon} kB"
+read -r peak_rss peak_anon < <(awk '$2>r{r=$2} $3>a{a=$3} END{print r, a}' "$work/rss.txt")
+echo "vorlasdk RSS: idle ${idle_rss} kB, peak ${peak_rss} kB, peak RssAnon ${peak_anon} kB"
+echo "vorlasdk growth under 1 GB x 50: ${growth_1g} kB (goal <= 16384 kB)"
+echo "vorlasdk cost of 5000 idle connections: ${idle_cost} kB (goal <= 65536 kB)"
 echo "requests logged: vorlasdk $(grep -c 'Client requests' "$data/logs/vorlasdk.log"), nginx $(wc -l <"$data/logs/nginx-access.log")"

@@ -2,97 +2,200 @@
 
 #include <algorithm>
 
-#include "httpd/download.h"
 #include "httpd/reply.h"
 #include "httpd/route.h"
 
 namespace vorla::httpd {
 namespace {
 
-using platform::Millis;
-using platform::TcpConnection;
-using Clock = std::chrono::steady_clock;
+using platform::IoResult;
+using Status = IoResult::Status;
 
-enum class Next { Serve, Close };
-
-// Reads until `received` holds a whole head; false when the client left, sent
-// too much, or kept the server waiting too long.
-bool readHead(TcpConnection& c, std::string& received, const ConnectionLimits& limits, size_t& end) {
-  const auto deadline = Clock::now() + limits.headTotal;
-  char buf[4096];
-  while ((end = headEnd(received)) == std::string::npos) {
-    if (received.size() > limits.maxHead) {
-      c.sendAll(textReply(431, "431 Request Header Fields Too Large", true), limits.sendStall);
-      c.closeGracefully();
-      return false;
-    }
-    const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now());
-    if (left <= Millis(0)) return false;
-    size_t got = 0;
-    if (c.receive(buf, sizeof buf, got, std::min(left, limits.headIdle)) != TcpConnection::Status::Ok)
-      return false;
-    received.append(buf, got);
-  }
-  if (end > limits.maxHead) {
-    c.sendAll(textReply(431, "431 Request Header Fields Too Large", true), limits.sendStall);
-    c.closeGracefully();
-    return false;
-  }
-  return true;
-}
-
-// Drops a body of known length; what arrived with the head counts first.
-bool discardBody(TcpConnection& c, std::string& rest, unsigned long long length, const ConnectionLimits& limits) {
-  const size_t inHand = static_cast<size_t>(std::min<unsigned long long>(length, rest.size()));
-  rest.erase(0, inHand);
-  length -= inHand;
-  char buf[4096];
-  while (length > 0) {
-    size_t got = 0;
-    if (c.receive(buf, static_cast<size_t>(std::min<unsigned long long>(sizeof buf, length)), got,
-                  limits.headIdle) != TcpConnection::Status::Ok)
-      return false;
-    length -= got;
-  }
-  return true;
-}
-
-Next refuse(TcpConnection& c, int status, std::string_view text, const ConnectionLimits& limits) {
-  c.sendAll(textReply(status, text, true), limits.sendStall);
-  c.closeGracefully();
-  return Next::Close;
-}
-
-Next serveOne(TcpConnection& c, std::string& received, const std::string& downloadDir,
-              const ConnectionLimits& limits) {
-  size_t end = 0;
-  if (!readHead(c, received, limits, end)) return Next::Close;
-  HeadError error{400};
-  const std::optional<RequestHead> head = parseHead(std::string_view(received).substr(0, end), error);
-  received.erase(0, end);
-  if (!head) return refuse(c, error.status, error.status == 505 ? "505 HTTP Version Not Supported" : "400 Bad Request", limits);
-  if (head->chunked || head->contentLength.value_or(0) > limits.maxDiscardedBody)
-    return refuse(c, 413, "413 Request Entity Too Large", limits);
-  if (!discardBody(c, received, head->contentLength.value_or(0), limits)) return Next::Close;
-
-  const std::optional<std::string> path = normalisedPath(head->target);
-  if (!path) return refuse(c, 400, "400 Bad Request", limits);
-  const bool body = head->method != "HEAD";
-  bool keepOpen = head->keepAlive;
-  if (isDownloadRoute(*path)) {
-    const SendBytes send = [&](std::string_view bytes) { return c.sendAll(bytes, limits.sendStall); };
-    keepOpen = download(DownloadRequest{*head, head->keepAlive}, downloadDir, send);
-  } else {
-    keepOpen = c.sendAll(textReply(404, "404 page not found", !keepOpen, body), limits.sendStall) && keepOpen;
-  }
-  return keepOpen ? Next::Serve : Next::Close;
-}
+constexpr size_t kLingerDropLimit = 1 << 20;
 
 }  // namespace
 
-void serveConnection(TcpConnection& connection, const std::string& downloadDir, const ConnectionLimits& limits) {
-  std::string received;
-  while (serveOne(connection, received, downloadDir, limits) == Next::Serve) {
+Connection::Connection(std::unique_ptr<platform::TcpConnection> socket, const std::string& downloadDir,
+                       const ConnectionLimits& limits, Clock::time_point now)
+    : socket_(std::move(socket)), downloadDir_(downloadDir), limits_(limits) {
+  startHead(now);
+}
+
+void Connection::startHead(Clock::time_point now) {
+  phase_ = Phase::Head;
+  phaseStart_ = lastProgress_ = now;
+  if (received_.empty()) received_.shrink_to_fit();  // an idle connection keeps no buffer
+}
+
+Connection::Wait Connection::advance(Clock::time_point now, bool readable, std::string& scratch) {
+  if (readable) mayHaveInput_ = true;
+  // Each step returns false when it must wait; a step that finishes its phase
+  // moves to the next one and returns true, so the loop goes on at once.
+  for (;;) {
+    switch (phase_) {
+      case Phase::Head:
+        if (!readHead(now, scratch))
+          return waitFor(false, std::min(phaseStart_ + limits_.headTotal, lastProgress_ + limits_.headIdle));
+        break;
+      case Phase::Body:
+        if (!dropBody(now, scratch))
+          return waitFor(false, std::min(phaseStart_ + limits_.bodyTotal, lastProgress_ + limits_.headIdle));
+        break;
+      case Phase::Reply:
+        if (!sendReply(now)) return waitFor(true, lastProgress_ + limits_.sendStall);
+        break;
+      case Phase::Linger:
+        if (!linger(now, scratch)) return waitFor(false, phaseStart_ + limits_.linger);
+        break;
+      case Phase::Done:
+        return {true, false, now};
+    }
+  }
+}
+
+bool Connection::readHead(Clock::time_point now, std::string& scratch) {
+  for (;;) {
+    const size_t end = headEnd(received_);
+    if (end != std::string::npos || received_.size() > limits_.maxHead) {
+      if (end == std::string::npos || end > limits_.maxHead) {
+        refuse(431, "431 Request Header Fields Too Large", now);
+        return true;
+      }
+      HeadError error{400};
+      std::optional<RequestHead> head = parseHead(std::string_view(received_).substr(0, end), error);
+      received_.erase(0, end);
+      if (!head) {
+        refuse(error.status, error.status == 505 ? "505 HTTP Version Not Supported" : "400 Bad Request", now);
+      } else if (head->chunked || head->contentLength.value_or(0) > limits_.maxDiscardedBody) {
+        refuse(413, "413 Request Entity Too Large", now);
+      } else {
+        head_ = std::make_unique<RequestHead>(std::move(*head));
+        bodyLeft_ = head_->contentLength.value_or(0);
+        phase_ = Phase::Body;
+        phaseStart_ = lastProgress_ = now;
+      }
+      return true;
+    }
+    if (now >= std::min(phaseStart_ + limits_.headTotal, lastProgress_ + limits_.headIdle)) {
+      phase_ = Phase::Done;
+      return true;
+    }
+    // A socket emptied by the last read is left to the poller: one call fewer per request.
+    if (!mayHaveInput_) return false;
+    const IoResult r = socket_->receive(scratch.data(), scratch.size());
+    mayHaveInput_ = r.status == Status::Ok && r.bytes == scratch.size();
+    if (r.status == Status::WouldBlock) return false;
+    if (r.status != Status::Ok) {
+      phase_ = Phase::Done;
+      return true;
+    }
+    received_.append(scratch.data(), r.bytes);
+    lastProgress_ = now;
+  }
+}
+
+bool Connection::dropBody(Clock::time_point now, std::string& scratch) {
+  // What arrived with the head counts first.
+  const size_t inHand = static_cast<size_t>(std::min<unsigned long long>(bodyLeft_, received_.size()));
+  received_.erase(0, inHand);
+  bodyLeft_ -= inHand;
+  while (bodyLeft_ > 0) {
+    if (now >= std::min(phaseStart_ + limits_.bodyTotal, lastProgress_ + limits_.headIdle)) {
+      phase_ = Phase::Done;
+      return true;
+    }
+    const size_t want = static_cast<size_t>(std::min<unsigned long long>(scratch.size(), bodyLeft_));
+    const IoResult r = socket_->receive(scratch.data(), want);
+    if (r.status == Status::WouldBlock) return false;
+    if (r.status != Status::Ok) {
+      phase_ = Phase::Done;
+      return true;
+    }
+    bodyLeft_ -= r.bytes;
+    lastProgress_ = now;
+  }
+  answer(now);
+  return true;
+}
+
+void Connection::answer(Clock::time_point now) {
+  const std::unique_ptr<RequestHead> head = std::move(head_);
+  const std::optional<std::string> path = normalisedPath(head->target);
+  if (!path) return refuse(400, "400 Bad Request", now);
+  if (isDownloadRoute(*path)) return startReply(download(DownloadRequest{*head, head->keepAlive}, downloadDir_), now);
+  Reply r;
+  r.bytes = textReply(404, "404 page not found", !head->keepAlive, head->method != "HEAD");
+  r.keepOpen = head->keepAlive;
+  startReply(std::move(r), now);
+}
+
+void Connection::refuse(int status, std::string_view text, Clock::time_point now) {
+  Reply r;
+  r.bytes = textReply(status, text, true);
+  startReply(std::move(r), now);
+  lingering_ = true;
+}
+
+void Connection::startReply(Reply reply, Clock::time_point now) {
+  reply_ = std::move(reply);
+  replySent_ = 0;
+  fileSent_ = 0;
+  lingering_ = false;
+  phase_ = Phase::Reply;
+  phaseStart_ = lastProgress_ = now;
+}
+
+bool Connection::sendReply(Clock::time_point now) {
+  while (replySent_ < reply_.bytes.size() || (reply_.file && fileSent_ < reply_.fileSize)) {
+    if (now >= lastProgress_ + limits_.sendStall) {
+      // What the client did not take is dropped, not left to the system to send.
+      socket_->resetOnClose();
+      phase_ = Phase::Done;
+      return true;
+    }
+    const IoResult r = replySent_ < reply_.bytes.size()
+                           ? socket_->send(std::string_view(reply_.bytes).substr(replySent_))
+                           : socket_->sendFile(*reply_.file, reply_.fileOffset + fileSent_, reply_.fileSize - fileSent_);
+    if (r.status == Status::WouldBlock) return false;
+    if (r.status != Status::Ok) {  // gone, or the file shrank: the short reply ends the connection
+      phase_ = Phase::Done;
+      return true;
+    }
+    if (replySent_ < reply_.bytes.size()) replySent_ += r.bytes;
+    else fileSent_ += r.bytes;
+    lastProgress_ = now;
+  }
+  const bool keepOpen = reply_.keepOpen && !lingering_;
+  reply_ = Reply{};
+  if (lingering_) {
+    socket_->shutdownSending();
+    phase_ = Phase::Linger;
+    phaseStart_ = now;
+    lingerDropped_ = 0;
+  } else if (keepOpen) {
+    startHead(now);
+  } else {
+    phase_ = Phase::Done;
+  }
+  return true;
+}
+
+// After a refusal: the sending side is shut; what the client still sends is
+// read and dropped for a moment, so that the reply is not lost to a reset
+// when unread input remains.
+bool Connection::linger(Clock::time_point now, std::string& scratch) {
+  for (;;) {
+    if (now >= phaseStart_ + limits_.linger || lingerDropped_ >= kLingerDropLimit) {
+      phase_ = Phase::Done;
+      return true;
+    }
+    const IoResult r = socket_->receive(scratch.data(), scratch.size());
+    if (r.status == Status::WouldBlock) return false;
+    if (r.status != Status::Ok) {
+      phase_ = Phase::Done;
+      return true;
+    }
+    lingerDropped_ += r.bytes;
   }
 }
 

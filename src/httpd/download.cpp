@@ -1,12 +1,10 @@
 #include "httpd/download.h"
 
 #include <array>
-#include <memory>
 
 #include "httpd/content_sniff.h"
 #include "httpd/reply.h"
 #include "httpd/route.h"
-#include "platform/tcp.h"
 #include "util/logga.h"
 
 namespace vorla::httpd {
@@ -30,44 +28,40 @@ const Build* findBuild(std::string_view file) {
 }
 
 constexpr size_t kSniffLength = 512;
-constexpr size_t kPiece = 64 * 1024;
+// Files up to this size go out with their head in one send.
+constexpr uint64_t kInlineLimit = 32 * 1024;
 
-// The first 512 bytes, zero-padded: short reads go on until the end of the file.
-bool readSniffHeader(platform::ReadOnlyFile& file, std::array<char, kSniffLength>& header) {
-  header.fill(0);
+// Up to cap bytes from the start of the file (fewer when it ends first);
+// nullopt on a read error.
+std::optional<std::string> readStart(platform::ReadOnlyFile& file, size_t cap) {
+  std::string bytes(cap, '\0');
   size_t have = 0;
-  while (have < header.size()) {
-    const long long n = file.readAt(header.data() + have, header.size() - have, have);
-    if (n < 0) return false;
+  while (have < cap) {
+    const long long n = file.readAt(bytes.data() + have, cap - have, have);
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
     have += static_cast<size_t>(n);
   }
-  return true;
+  bytes.resize(have);
+  return bytes;
 }
 
-// Streams exactly size bytes; a file that shrinks or fails mid-way ends the
-// connection, so the client sees the reply is short.
-bool streamFile(platform::ReadOnlyFile& file, uint64_t size, const SendBytes& send) {
-  const auto piece = std::make_unique<char[]>(kPiece);
-  for (uint64_t offset = 0; offset < size;) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, size - offset));
-    const long long n = file.readAt(piece.get(), want, offset);
-    if (n <= 0) return false;
-    if (!send(std::string_view(piece.get(), static_cast<size_t>(n)))) return false;
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
+Reply textOnly(int status, std::string_view message, bool close, bool body) {
+  Reply r;
+  r.bytes = textReply(status, message, close, body);
+  r.keepOpen = !close;
+  return r;
 }
 
 }  // namespace
 
-bool download(const DownloadRequest& request, const std::string& downloadDir, const SendBytes& send) {
+Reply download(const DownloadRequest& request, const std::string& downloadDir) {
   const LogContext ctx;
   const bool close = !request.keepAlive;
   const bool body = request.head.method != "HEAD";
   Logga(ctx, "", "download", {"warn"});
   const std::string file = firstQueryValue(request.head.target, "file");
-  if (file.empty()) return send(textReply(400, "Get 'file' not specified in url.", close, body)) && !close;
+  if (file.empty()) return textOnly(400, "Get 'file' not specified in url.", close, body);
   Logga(ctx, "", "Client requests: " + file, {"info"});
 
   const Build* build = findBuild(file);
@@ -76,16 +70,30 @@ bool download(const DownloadRequest& request, const std::string& downloadDir, co
   if (build)
     opened = platform::ReadOnlyFile::openRegular(downloadDir + "/" + std::string(build->folder) + "/" +
                                                  std::string(build->name));
-  std::array<char, kSniffLength> header{};
-  if (!opened || !readSniffHeader(*opened, header))
-    return send(textReply(404, "File not found.", close, body)) && !close;
+  const uint64_t size = opened ? opened->size() : 0;
+  const bool inline_ = size <= kInlineLimit;
+  std::optional<std::string> start;
+  if (opened) start = readStart(*opened, inline_ ? static_cast<size_t>(size) : kSniffLength);
+  if (!start) return textOnly(404, "File not found.", close, body);
 
-  const uint64_t size = opened->size();
+  // The sniffer sees 512 bytes, zero-padded past the end of a short file.
+  std::string header = start->substr(0, kSniffLength);
+  header.resize(kSniffLength, '\0');
   const Fields fields = {{"Content-Disposition", "attachment; filename=" + std::string(build->name)},
-                         {"Content-Type", sniffContentType(std::string_view(header.data(), header.size()))}};
-  if (!send(replyHead(200, fields, size, close))) return false;
-  if (body && !streamFile(*opened, size, send)) return false;
-  return !close;
+                         {"Content-Type", sniffContentType(header)}};
+  Reply r;
+  r.bytes = replyHead(200, fields, size, close);
+  r.keepOpen = !close;
+  if (!body) return r;
+  if (inline_) {
+    r.bytes += *start;
+    // A file that shrank since it was opened: the reply is short, so it ends the connection.
+    if (start->size() < size) r.keepOpen = false;
+  } else {
+    r.file = std::move(opened);
+    r.fileSize = size;
+  }
+  return r;
 }
 
 }  // namespace vorla::httpd

@@ -1,26 +1,31 @@
 #pragma once
 // The handler of the download route: looks the query's "file" up in the
-// table of builds and streams that build, or answers with a plain-text error.
-#include <chrono>
-#include <functional>
+// table of builds and answers with that build, or with a plain-text error.
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include "httpd/request.h"
+#include "platform/tcp.h"
 
 namespace vorla::httpd {
 
-// Sends bytes to the client; false once the client is gone or took nothing
-// for too long.
-using SendBytes = std::function<bool(std::string_view)>;
+// A reply as the connection sends it: bytes, then the file's first fileSize
+// bytes when there is a file.
+struct Reply {
+  std::string bytes;  // the head, with a text body or a small file's bytes
+  std::unique_ptr<platform::ReadOnlyFile> file;
+  uint64_t fileOffset = 0;  // where the file's part of the body starts
+  uint64_t fileSize = 0;
+  bool keepOpen = false;  // whether another request may follow on the connection
+};
 
 struct DownloadRequest {
   const RequestHead& head;
   bool keepAlive;  // whether the reply may leave the connection open
 };
 
-// Serves one request of the route. Returns whether the connection may carry
-// another request (false when the reply could not be sent whole).
-bool download(const DownloadRequest& request, const std::string& downloadDir, const SendBytes& send);
+// Serves one request of the route.
+Reply download(const DownloadRequest& request, const std::string& downloadDir);
 
 }  // namespace vorla::httpd

@@ -1,7 +1,8 @@
 #pragma once
 // Plain TCP for the download server: a listener on every interface (IPv6 and
-// IPv4), connections with time-outs on every wait, and read-only regular files
-// read in pieces at an offset.
+// IPv4) and connections whose every call returns at once (non-blocking), so
+// that one thread can drive thousands of them through a Poller; read-only
+// regular files sent from the kernel's cache without passing through ours.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -12,42 +13,68 @@ namespace vorla::platform {
 
 using Millis = std::chrono::milliseconds;
 
+// A socket as the system names it (a descriptor on POSIX, a SOCKET on Windows).
+using SocketHandle = std::intptr_t;
+
+class ReadOnlyFile;
+
+// What a non-blocking call did: moved `bytes` (Ok), could not move anything
+// now (WouldBlock), met the peer's end or the end of a file (Closed), or failed.
+struct IoResult {
+  enum class Status { Ok, WouldBlock, Closed, Failed };
+  Status status;
+  size_t bytes = 0;
+};
+
 class TcpConnection {
  public:
-  enum class Status { Ok, Closed, TimedOut, Failed };
-  explicit TcpConnection(int fd) : fd_(fd) {}
+  explicit TcpConnection(SocketHandle socket) : socket_(socket) {}
   ~TcpConnection();
   TcpConnection(const TcpConnection&) = delete;
   TcpConnection& operator=(const TcpConnection&) = delete;
 
-  // Reads what has arrived (at most cap bytes), waiting up to timeout for the first byte.
-  Status receive(char* buf, size_t cap, size_t& got, Millis timeout);
-  // Sends every byte; fails when the peer takes no byte for `stall` or is gone.
-  bool sendAll(std::string_view bytes, Millis stall);
-  // Ends the sending side, then reads and drops what the peer still sends for
-  // a moment, so that a reply is not lost to a reset when unread input remains.
-  void closeGracefully();
+  // Reads what has arrived, at most cap bytes.
+  IoResult receive(char* buf, size_t cap);
+  // Sends what the socket takes now; a peer that is gone never raises a signal.
+  IoResult send(std::string_view bytes);
+  // Sends up to count bytes of the file from offset, as the socket takes them;
+  // Closed when the file ends before offset (it shrank while served).
+  IoResult sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t count);
+  // Ends the sending side (the peer reads the end of the stream).
+  void shutdownSending();
+  // Makes the close a reset that drops whatever the peer has not taken yet.
+  void resetOnClose();
+  SocketHandle handle() const { return socket_; }
 
  private:
-  int fd_;
+  SocketHandle socket_;
 };
 
 class TcpListener {
  public:
-  // Listens on the port of every interface; nullptr and an error text such as
-  // "listen tcp :8090: bind: address already in use" when it cannot.
+  // Listens on the port of every interface (0: a free port); nullptr and an
+  // error text such as "listen tcp :8090: bind: address already in use" when
+  // it cannot.
   static std::unique_ptr<TcpListener> open(int port, std::string& error);
   ~TcpListener();
   TcpListener(const TcpListener&) = delete;
   TcpListener& operator=(const TcpListener&) = delete;
 
-  // The next connection; nullptr with an error text when accepting fails for
-  // good (a lack of descriptors or memory only delays it).
-  std::unique_ptr<TcpConnection> accept(std::string& error);
+  struct Accepted {
+    enum class Status { Connection, NoneWaiting, Exhausted, Failed };
+    Status status;
+    std::unique_ptr<TcpConnection> connection;  // with Connection
+    std::string error;                          // with Failed
+  };
+  // The next waiting connection without blocking. Exhausted: the process is
+  // out of descriptors or memory for now; Failed: accepting failed for good.
+  Accepted tryAccept();
+  int port() const;
+  SocketHandle handle() const { return socket_; }
 
  private:
-  explicit TcpListener(int fd) : fd_(fd) {}
-  int fd_;
+  explicit TcpListener(SocketHandle socket) : socket_(socket) {}
+  SocketHandle socket_;
 };
 
 // Raises the soft limit of open descriptors to the hard one.
@@ -65,10 +92,11 @@ class ReadOnlyFile {
   uint64_t size() const { return size_; }
   // Bytes read at offset: 0 at the end of the file, -1 on an error.
   long long readAt(char* buf, size_t cap, uint64_t offset);
+  std::intptr_t handle() const { return fd_; }
 
  private:
-  ReadOnlyFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
-  int fd_;
+  ReadOnlyFile(std::intptr_t fd, uint64_t size) : fd_(fd), size_(size) {}
+  std::intptr_t fd_;
   uint64_t size_;
 };
 

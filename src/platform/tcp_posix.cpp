@@ -2,85 +2,84 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 
 #include <cstring>
-#include <thread>
 
 #include "platform/tcp.h"
 
 namespace vorla::platform {
 namespace {
 
-// Waits for the descriptor to become ready; false on time-out or error.
-bool waitReady(int fd, short events, Millis timeout) {
-  pollfd p{fd, events, 0};
-  for (;;) {
-    const int n = ::poll(&p, 1, static_cast<int>(timeout.count()));
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0;
-  }
-}
-
 std::string lowerFirst(std::string text) {
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
   return text;
 }
 
+int fdOf(SocketHandle h) { return static_cast<int>(h); }
+
+// The result of a read or write call that returned n.
+IoResult ioResult(ssize_t n) {
+  if (n > 0) return {IoResult::Status::Ok, static_cast<size_t>(n)};
+  if (n == 0) return {IoResult::Status::Closed};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return {IoResult::Status::WouldBlock};
+  return {IoResult::Status::Failed};
+}
+
 }  // namespace
 
-TcpConnection::~TcpConnection() { ::close(fd_); }
+TcpConnection::~TcpConnection() { ::close(fdOf(socket_)); }
 
-TcpConnection::Status TcpConnection::receive(char* buf, size_t cap, size_t& got, Millis timeout) {
-  got = 0;
-  for (;;) {
-    const ssize_t n = ::recv(fd_, buf, cap, 0);
-    if (n > 0) {
-      got = static_cast<size_t>(n);
-      return Status::Ok;
-    }
-    if (n == 0) return Status::Closed;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return Status::Failed;
-    if (!waitReady(fd_, POLLIN, timeout)) return Status::TimedOut;
-  }
+IoResult TcpConnection::receive(char* buf, size_t cap) {
+  ssize_t n;
+  do n = ::recv(fdOf(socket_), buf, cap, 0);
+  while (n < 0 && errno == EINTR);
+  return ioResult(n);
 }
 
-bool TcpConnection::sendAll(std::string_view bytes, Millis stall) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    if (!waitReady(fd_, POLLOUT, stall)) return false;
-  }
-  return true;
+IoResult TcpConnection::send(std::string_view bytes) {
+  ssize_t n;
+  do n = ::send(fdOf(socket_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  while (n < 0 && errno == EINTR);
+  if (n == 0 && !bytes.empty()) return {IoResult::Status::WouldBlock};
+  return ioResult(n);
 }
 
-void TcpConnection::closeGracefully() {
-  ::shutdown(fd_, SHUT_WR);
-  char sink[4096];
-  const auto until = std::chrono::steady_clock::now() + Millis(1000);
-  size_t dropped = 0;
-  while (dropped < (1u << 20) && std::chrono::steady_clock::now() < until) {
-    size_t got = 0;
-    if (receive(sink, sizeof sink, got, Millis(200)) != Status::Ok) break;
-    dropped += got;
-  }
+IoResult TcpConnection::sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t count) {
+  // Large pieces, but bounded so that one client cannot keep the thread long.
+  const size_t piece = static_cast<size_t>(std::min<uint64_t>(count, 4u << 20));
+#ifdef __linux__
+  off_t at = static_cast<off_t>(offset);
+  ssize_t n;
+  do n = ::sendfile(fdOf(socket_), static_cast<int>(file.handle()), &at, piece);
+  while (n < 0 && errno == EINTR);
+  return ioResult(n);
+#else
+  char buf[64 * 1024];
+  const long long got = file.readAt(buf, std::min(piece, sizeof buf), offset);
+  if (got <= 0) return {got == 0 ? IoResult::Status::Closed : IoResult::Status::Failed};
+  return send(std::string_view(buf, static_cast<size_t>(got)));
+#endif
+}
+
+void TcpConnection::shutdownSending() { ::shutdown(fdOf(socket_), SHUT_WR); }
+
+void TcpConnection::resetOnClose() {
+  const linger abort{1, 0};
+  ::setsockopt(fdOf(socket_), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
 }
 
 std::unique_ptr<TcpListener> TcpListener::open(int port, std::string& error) {
   const std::string where = "listen tcp :" + std::to_string(port) + ": ";
-  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   const bool v6 = fd >= 0;
-  if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!v6) fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     error = where + "socket: " + lowerFirst(std::strerror(errno));
     return nullptr;
@@ -103,7 +102,7 @@ std::unique_ptr<TcpListener> TcpListener::open(int port, std::string& error) {
     a.sin_port = htons(static_cast<uint16_t>(port));
     rc = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
-  if (rc != 0 || ::listen(fd, 1024) != 0) {
+  if (rc != 0 || ::listen(fd, 4096) != 0) {
     error = where + (rc != 0 ? "bind: " : "listen: ") + lowerFirst(std::strerror(errno));
     ::close(fd);
     return nullptr;
@@ -111,27 +110,38 @@ std::unique_ptr<TcpListener> TcpListener::open(int port, std::string& error) {
   return std::unique_ptr<TcpListener>(new TcpListener(fd));
 }
 
-TcpListener::~TcpListener() { ::close(fd_); }
+TcpListener::~TcpListener() { ::close(fdOf(socket_)); }
 
-std::unique_ptr<TcpConnection> TcpListener::accept(std::string& error) {
+TcpListener::Accepted TcpListener::tryAccept() {
   for (;;) {
-    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = ::accept4(fdOf(socket_), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd >= 0) {
       const int on = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      return std::make_unique<TcpConnection>(fd);
+      return {Accepted::Status::Connection, std::make_unique<TcpConnection>(fd), {}};
     }
     switch (errno) {
       case EINTR: case ECONNABORTED: case EPROTO: case EPERM:
         continue;
+      case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+      case EWOULDBLOCK:
+#endif
+        return {Accepted::Status::NoneWaiting, nullptr, {}};
       case EMFILE: case ENFILE: case ENOBUFS: case ENOMEM:
-        std::this_thread::sleep_for(Millis(50));  // until a connection ends
-        continue;
+        return {Accepted::Status::Exhausted, nullptr, {}};
       default:
-        error = "accept tcp: " + lowerFirst(std::strerror(errno));
-        return nullptr;
+        return {Accepted::Status::Failed, nullptr, "accept tcp: " + lowerFirst(std::strerror(errno))};
     }
   }
+}
+
+int TcpListener::port() const {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (::getsockname(fdOf(socket_), reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
+  return ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
 }
 
 void raiseOpenFileLimit() {
@@ -154,11 +164,11 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const std::string& path)
   return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, static_cast<uint64_t>(st.st_size)));
 }
 
-ReadOnlyFile::~ReadOnlyFile() { ::close(fd_); }
+ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(fd_)); }
 
 long long ReadOnlyFile::readAt(char* buf, size_t cap, uint64_t offset) {
   for (;;) {
-    const ssize_t n = ::pread(fd_, buf, cap, static_cast<off_t>(offset));
+    const ssize_t n = ::pread(static_cast<int>(fd_), buf, cap, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     return static_cast<long long>(n);
   }

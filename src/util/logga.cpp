@@ -1,8 +1,12 @@
 #include "util/logga.h"
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/process_info.h"
+#include "platform/standard_output.h"
 #include "util/log_line.h"
 
 namespace vorla {
@@ -11,6 +15,98 @@ namespace {
 std::mutex g_seamMutex;
 LogSink g_sink;
 LogaClock g_clock;
+
+logline::LocalTime now();
+std::string droppedLine(unsigned long long dropped);
+
+// The lines on their way to standard output: callers only queue them, one
+// writer thread writes them. When the output does not take them the queue
+// fills and further lines are dropped and counted; once it drains, a line
+// says how many. When the output fails for good, logging stops.
+class StdoutQueue {
+ public:
+  void push(std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    if (failed_) return;
+    if (queuedBytes_ + bytes.size() > kLimit) {
+      ++dropped_;
+      return;
+    }
+    lines_.emplace_back(bytes);
+    queuedBytes_ += bytes.size();
+    if (!writer_) {
+      writer_ = true;
+      try {
+        std::thread([this] { write(); }).detach();
+      } catch (...) {
+        writer_ = false;
+        lines_.pop_back();
+        queuedBytes_ -= bytes.size();
+        ++dropped_;
+        return;
+      }
+    }
+    if (idle_) ready_.notify_one();
+  }
+
+  bool flush(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return drained_.wait_for(lock, timeout, [&] { return failed_ || (lines_.empty() && dropped_ == 0 && !busy_); });
+  }
+
+ private:
+  static constexpr size_t kLimit = 256 * 1024;
+  static constexpr std::chrono::milliseconds kGather{2};
+
+  void write() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      idle_ = true;
+      ready_.wait(lock, [&] { return !lines_.empty(); });
+      idle_ = false;
+      // A moment for more lines to come, so that a busy server wakes this
+      // thread and writes a few hundred times a second, not once a line.
+      lock.unlock();
+      std::this_thread::sleep_for(kGather);
+      lock.lock();
+      std::string batch;
+      for (const std::string& line : lines_) batch += line;
+      lines_.clear();
+      queuedBytes_ = 0;
+      busy_ = true;
+      lock.unlock();
+      bool ok = platform::writeStandardOutput(batch);
+      lock.lock();
+      if (ok && lines_.empty() && dropped_ > 0) {
+        const unsigned long long dropped = std::exchange(dropped_, 0);
+        lock.unlock();
+        ok = platform::writeStandardOutput(droppedLine(dropped));
+        lock.lock();
+      }
+      busy_ = false;
+      if (!ok) {
+        failed_ = true;
+        lines_.clear();
+        drained_.notify_all();
+        return;
+      }
+      if (lines_.empty()) drained_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, drained_;
+  std::deque<std::string> lines_;
+  size_t queuedBytes_ = 0;
+  unsigned long long dropped_ = 0;
+  bool writer_ = false, idle_ = false, busy_ = false, failed_ = false;
+};
+
+// Never destroyed: the writer may still be blocked on the output when the process ends.
+StdoutQueue& stdoutQueue() {
+  static StdoutQueue* queue = new StdoutQueue;
+  return *queue;
+}
 
 void emit(std::string_view bytes) {
   LogSink sink;
@@ -21,7 +117,7 @@ void emit(std::string_view bytes) {
   if (sink) {
     sink(bytes);
   } else {
-    platform::writeStdoutWhole(bytes);
+    stdoutQueue().push(bytes);
   }
 }
 
@@ -53,7 +149,20 @@ std::string messageText(const LogValue& value) {
   return value.other().dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string droppedLine(unsigned long long dropped) {
+  const std::source_location here = std::source_location::current();
+  logline::Fields f;
+  f.caller = std::string(here.file_name()) + ":" + std::to_string(here.line());
+  f.level = "warning";
+  f.msg = std::to_string(dropped) + " log lines dropped: standard output did not take them";
+  f.pid = platform::processId();
+  f.time = now();
+  return logline::format(f);
+}
+
 }  // namespace
+
+bool flushLog(std::chrono::milliseconds timeout) { return stdoutQueue().flush(timeout); }
 
 void Logga(const LogContext& ctx, std::string_view jsonLog, const LogValue& value,
            const std::vector<std::string>& levels, std::source_location caller) noexcept {

@@ -1,8 +1,10 @@
 #pragma once
 // Logga: the JSON log line of the download server. One call writes one line
 // with the members JobID, caller, level, msg, pid and time, in that order, to
-// standard output in a single write; with the mode "false" it writes the bare
-// message instead. Logging never throws.
+// standard output; with the mode "false" it writes the bare message instead.
+// Logging never throws and never waits for the output: lines go through a
+// bounded queue to one writer thread, and those the output cannot take in
+// time are dropped and counted (a line then says how many).
 #include <chrono>
 #include <concepts>
 #include <functional>
@@ -50,6 +52,10 @@ class LogValue {
 void Logga(const LogContext& ctx, std::string_view jsonLog, const LogValue& value,
            const std::vector<std::string>& levels = {},
            std::source_location caller = std::source_location::current()) noexcept;
+
+// Waits until the queued lines are written (or the output has failed); false
+// when the output still holds them back after the time-out.
+bool flushLog(std::chrono::milliseconds timeout);
 
 // Where the lines go (standard output by default); each call is one whole line.
 using LogSink = std::function<void(std::string_view)>;

@@ -216,6 +216,50 @@ TEST_F(HttpdTest, AHeadTrickledByteByByteIsClosedThirtySecondsAfterOpening) {
   EXPECT_LT(lived, 36s);
 }
 
+TEST_F(HttpdTest, HundredsOfSlowConnectionsLeaveAGoodClientServedWithinASecond) {
+  start();
+  // Heads and bodies that are started and then left to trickle.
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int i = 0; i < 400; ++i) {
+    slow.push_back(std::make_unique<RawClient>());
+    slow.back()->send(i % 2 ? "GET / HTTP/1.1\r\n" : "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nx");
+  }
+  for (int round = 0; round < 5; ++round) {
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(request("GET", std::string(kRoute) + "?file=lin").body, "linux build\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  }
+  for (const auto& c : slow) EXPECT_TRUE(c->receiveSome(1, 0ms).empty() && c->timedOut());  // still held
+}
+
+TEST_F(HttpdTest, AStandardOutputNobodyReadsNeitherHoldsNorEndsTheServing) {
+  start();
+  // Nobody reads the log: the pipe fills, then the log queue, and lines are dropped.
+  int served = 0;
+  for (int i = 0; i < 3000; ++i)
+    served += request("GET", std::string(kRoute) + "?file=lin").body == "linux build\n";
+  EXPECT_EQ(served, 3000);
+  // Once the output drains, one line says how many were dropped.
+  ASSERT_TRUE(server_->waitFor("log lines dropped", 10s));
+  const std::vector<nlohmann::json> lines = logLines(server_->output());
+  long dropped = 0, requestLines = 0;
+  for (const nlohmann::json& j : lines) {
+    const std::string msg = j["msg"];
+    if (msg.find(" log lines dropped: standard output did not take them") != std::string::npos) {
+      EXPECT_EQ(j["level"], "warning");
+      dropped += std::stol(msg);
+    }
+    requestLines += msg == "download" || msg == "Client requests: lin";
+  }
+  EXPECT_GT(dropped, 0);
+  // Every line is either written whole or counted as dropped.
+  EXPECT_EQ(requestLines + dropped, 2 * 3000);
+  // The reader leaves: the logging stops, the serving goes on.
+  server_->closeOutput();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(request("GET", std::string(kRoute) + "?file=lin").status, 200);
+  EXPECT_FALSE(server_->waitExit(0ms).has_value());
+}
+
 // Reads the head and the first bytes of a download, leaving the rest unread.
 std::string startDownload(RawClient& c, const std::string& file) {
   c.send("GET " + std::string(kRoute) + "?file=" + file + " HTTP/1.1\r\nConnection: close\r\n\r\n");

@@ -54,10 +54,11 @@ HttpdProcess::~HttpdProcess() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
-  ::close(out_);
+  if (out_ >= 0) ::close(out_);
 }
 
 void HttpdProcess::readPending(int timeoutMs) {
+  if (out_ < 0) return;
   pollfd p{out_, POLLIN, 0};
   while (::poll(&p, 1, timeoutMs) > 0) {
     char buf[4096];
@@ -84,6 +85,11 @@ bool HttpdProcess::waitFor(const std::string& text, std::chrono::milliseconds ti
 
 void HttpdProcess::signal(int sig) { ::kill(pid_, sig); }
 
+void HttpdProcess::closeOutput() {
+  ::close(out_);
+  out_ = -1;
+}
+
 std::optional<int> HttpdProcess::waitExit(std::chrono::milliseconds timeout) {
   const auto until = Clock::now() + timeout;
   while (!reaped_) {
@@ -99,20 +105,20 @@ std::optional<int> HttpdProcess::waitExit(std::chrono::milliseconds timeout) {
   return WEXITSTATUS(status_);
 }
 
-RawClient::RawClient(bool ipv6) {
+RawClient::RawClient(bool ipv6, int port) {
   fd_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int rc;
   if (ipv6) {
     sockaddr_in6 a{};
     a.sin6_family = AF_INET6;
     a.sin6_addr = in6addr_loopback;
-    a.sin6_port = htons(8090);
+    a.sin6_port = htons(static_cast<uint16_t>(port));
     rc = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
   } else {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(8090);
+    a.sin_port = htons(static_cast<uint16_t>(port));
     rc = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
   if (rc != 0) {
@@ -179,8 +185,8 @@ Reply parseReply(const std::string& raw) {
   return r;
 }
 
-Reply request(const std::string& method, const std::string& target, bool ipv6) {
-  RawClient client(ipv6);
+Reply request(const std::string& method, const std::string& target, bool ipv6, int port) {
+  RawClient client(ipv6, port);
   client.send(method + " " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
   return parseReply(client.receiveAll());
 }

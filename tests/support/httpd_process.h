@@ -27,6 +27,8 @@ class HttpdProcess {
   // Waits until the output holds text; false on time-out.
   bool waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
   void signal(int sig);
+  // Closes the reading end of its standard output, as a log reader that exits.
+  void closeOutput();
   std::optional<int> waitExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
  private:
@@ -38,10 +40,10 @@ class HttpdProcess {
   std::string output_;
 };
 
-// A client connection to 127.0.0.1 (or ::1) port 8090.
+// A client connection to 127.0.0.1 (or ::1), port 8090 unless told.
 class RawClient {
  public:
-  explicit RawClient(bool ipv6 = false);
+  explicit RawClient(bool ipv6 = false, int port = 8090);
   ~RawClient();
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
@@ -69,6 +71,6 @@ struct Reply {
 Reply parseReply(const std::string& raw);
 
 // Sends one request with "Connection: close" and reads the whole reply.
-Reply request(const std::string& method, const std::string& target, bool ipv6 = false);
+Reply request(const std::string& method, const std::string& target, bool ipv6 = false, int port = 8090);
 
 }  // namespace vorla::test
