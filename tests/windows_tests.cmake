@@ -27,7 +27,7 @@ set(vorla_windows_support_sources
 # Prints its arguments and environment: the child of the child-process tests.
 add_executable(vorla_echo_child ${CMAKE_SOURCE_DIR}/tests/windows/echo_child.cpp)
 target_compile_options(vorla_echo_child PRIVATE ${VORLA_WARNINGS})
-target_link_options(vorla_echo_child PRIVATE $<$<CXX_COMPILER_ID:GNU>:-municode -static>)
+target_link_options(vorla_echo_child PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-municode;-static>")
 
 add_executable(vorla_windows_tests ${vorla_windows_test_sources} ${vorla_windows_support_sources})
 target_include_directories(vorla_windows_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
