@@ -8,17 +8,11 @@
 #include <ostream>
 #include <string>
 
+#include "platform/key_source.h"
+
 namespace vorla::io {
 
-// A source of key bytes: the terminal in raw mode, a pipe, or a test script.
-class KeySource {
- public:
-  virtual ~KeySource() = default;
-  // Next byte of input, or -1 when the input has ended or failed.
-  virtual int readByte() = 0;
-  // Whether the bytes come from an interactive terminal (raw mode applies).
-  virtual bool isTerminal() const = 0;
-};
+using platform::KeySource;
 
 std::ostream& out();
 std::ostream& err();

@@ -1,7 +1,7 @@
 #pragma once
 // What every terminal widget holds while it reads keys: raw mode when the keys
-// come from a terminal, and (for the list) a hidden cursor that an exit hook
-// shows again on every way out.
+// come from a terminal, and (for the list) a hidden cursor. Exit hooks restore
+// both on every way out, also when the Ctrl-C watcher ends the process.
 #include <optional>
 
 #include "platform/terminal.h"
@@ -17,6 +17,7 @@ class WidgetSession {
 
  private:
   std::optional<platform::RawModeGuard> raw_;
+  int rawHook_ = 0;
   int cursorHook_ = 0;
 };
 

@@ -1,10 +1,12 @@
 // Remembered credentials in the Windows Credential Manager: one generic
 // credential per secret name, target "vorlasdk/<secret>", user name = login,
-// blob = password (UTF-8), persisted for the local machine's user.
+// blob = password (UTF-8), persisted for the local machine's user. The wide
+// calls keep a login outside the ANSI code page intact.
 #include <windows.h>
 #include <wincred.h>
 
 #include "platform/credential_store.h"
+#include "platform/wide_text_win32.h"
 
 namespace vorla::platform {
 namespace {
@@ -14,27 +16,31 @@ class CredentialManagerStore : public CredentialStore {
   bool available() override { return true; }
 
   std::optional<Credentials> load(const std::string& secretName) override {
-    PCREDENTIALA cred = nullptr;
-    if (!CredReadA(credentialEntryName(secretName).c_str(), CRED_TYPE_GENERIC, 0, &cred)) {
+    PCREDENTIALW cred = nullptr;
+    if (!CredReadW(widen(credentialEntryName(secretName)).c_str(), CRED_TYPE_GENERIC, 0, &cred)) {
       return std::nullopt;
     }
     Credentials out;
-    if (cred->UserName) out.login = cred->UserName;
+    if (cred->UserName) out.login = narrow(cred->UserName);
     out.password.assign(reinterpret_cast<const char*>(cred->CredentialBlob), cred->CredentialBlobSize);
+    SecureZeroMemory(cred->CredentialBlob, cred->CredentialBlobSize);
     CredFree(cred);
     return out;
   }
 
   bool save(const std::string& secretName, const Credentials& credentials) override {
-    std::string target = credentialEntryName(secretName);
-    CREDENTIALA cred{};
+    std::wstring target = widen(credentialEntryName(secretName)), login = widen(credentials.login);
+    std::string password = credentials.password;
+    CREDENTIALW cred{};
     cred.Type = CRED_TYPE_GENERIC;
-    cred.TargetName = const_cast<char*>(target.c_str());
-    cred.UserName = const_cast<char*>(credentials.login.c_str());
-    cred.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(credentials.password.data()));
-    cred.CredentialBlobSize = static_cast<DWORD>(credentials.password.size());
+    cred.TargetName = target.data();
+    cred.UserName = login.data();
+    cred.CredentialBlob = reinterpret_cast<LPBYTE>(password.data());
+    cred.CredentialBlobSize = static_cast<DWORD>(password.size());
     cred.Persist = CRED_PERSIST_LOCAL_MACHINE;
-    return CredWriteA(&cred, 0) != FALSE;
+    const bool saved = CredWriteW(&cred, 0) != FALSE;
+    SecureZeroMemory(password.data(), password.size());
+    return saved;
   }
 };
 

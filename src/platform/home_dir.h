@@ -4,7 +4,8 @@
 
 namespace vorla::platform {
 
-// HOMEDRIVE immediately followed by HOMEPATH; when that is empty, USERPROFILE.
+// HOMEDRIVE immediately followed by HOMEPATH; when that is empty (on Windows
+// also when it is not absolute), USERPROFILE.
 // On systems that set none of them (Linux, macOS), HOME, and when HOME is unset
 // or not absolute, the home of the user's entry in the password database.
 // Only an absolute path is returned; "" when there is none.

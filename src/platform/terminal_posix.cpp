@@ -5,13 +5,12 @@
 #include <cerrno>
 #include <mutex>
 
-#include "console/process_exit.h"
 #include "platform/terminal.h"
 
 namespace vorla::platform {
 namespace {
 
-class StdinKeys : public io::KeySource {
+class StdinKeys : public KeySource {
  public:
   int readByte() override {
     unsigned char c;
@@ -30,24 +29,24 @@ bool g_rawActive = false;
 bool g_closing = false;  // the process is ending: raw mode may not start again
 termios g_saved{};
 
-void restoreTerminal() {
-  std::lock_guard lock(g_rawMutex);
-  if (!g_rawActive) return;
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
-  g_rawActive = false;
-}
-
 }  // namespace
 
-void restoreTerminalForExit() {
+void leaveRawMode() {
   std::lock_guard lock(g_rawMutex);
-  g_closing = true;
   if (!g_rawActive) return;
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
   g_rawActive = false;
 }
 
-io::KeySource& standardInput() {
+void restoreTerminalForExit() {
+  {
+    std::lock_guard lock(g_rawMutex);
+    g_closing = true;
+  }
+  leaveRawMode();
+}
+
+KeySource& standardInput() {
   static StdinKeys keys;
   return keys;
 }
@@ -73,13 +72,10 @@ RawModeGuard::RawModeGuard() {
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return;
   g_rawActive = true;
   active_ = true;
-  hookId_ = registerExitHook(restoreTerminal);
 }
 
 RawModeGuard::~RawModeGuard() {
-  if (!active_) return;
-  unregisterExitHook(hookId_);
-  restoreTerminal();
+  if (active_) leaveRawMode();
 }
 
 }  // namespace vorla::platform

@@ -2,14 +2,26 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
+
+#include "platform/env_vars.h"
 
 namespace vorla::test {
 
+// A fresh name each time: create_directory fails on one that exists.
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vorla-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-  path_ = pattern;
+  std::random_device random;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = base / ("vorla-test-" + std::to_string(random()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(path_, ec)) {
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -25,8 +37,8 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
 
 EnvOverride::~EnvOverride() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-    if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-    else ::unsetenv(it->first.c_str());
+    if (it->second) platform::setEnv(it->first, *it->second);
+    else platform::unsetEnv(it->first);
   }
 }
 
@@ -38,12 +50,12 @@ void EnvOverride::remember(const std::string& name) {
 void EnvOverride::set(const std::string& name, std::optional<std::string> value) {
   if (!value) return unset(name);
   remember(name);
-  ::setenv(name.c_str(), value->c_str(), 1);
+  platform::setEnv(name, *value);
 }
 
 void EnvOverride::unset(const std::string& name) {
   remember(name);
-  ::unsetenv(name.c_str());
+  platform::unsetEnv(name);
 }
 
 void EnvOverride::homeIn(const std::filesystem::path& dir) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -71,8 +73,10 @@ TEST(Dotenv, OnlyARegularFileUnderTheCapIsRead) {
     std::function<void()> make;
     bool warned;
   } cases[] = {
+#ifndef _WIN32  // no FIFOs or device files there
       {"fifo", [&] { ASSERT_EQ(::mkfifo(env.c_str(), 0600), 0); }, false},
       {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", env); }, false},
+#endif
       {"directory", [&] { std::filesystem::create_directory(env); }, false},
       {"over 1 MiB", [&] { home.writeFile(".env", "VORLA_T_SEEN=1\n# " + std::string(1 << 20, 'x')); }, true},
   };
@@ -86,6 +90,10 @@ TEST(Dotenv, OnlyARegularFileUnderTheCapIsRead) {
 }
 
 TEST(Dotenv, ManyVariablesLoadInLinearTime) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps the environment twice (C runtime and system), each grown one variable "
+                  "at a time: 100000 variables take minutes; linear on POSIX only";
+#endif
   vorla::test::TempHome home;
   std::string text;
   const int count = 100000;  // about 1 MB, under the cap

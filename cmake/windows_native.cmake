@@ -1,0 +1,47 @@
+# The native Windows build (MSVC or clang-cl, libraries from vcpkg: vcpkg.json,
+# CMakePresets.json). Configured here, built and run on a Windows machine. The
+# Linux-only settings (pkg-config, libsecret, dlopen, the static link of
+# cmake/startup.cmake and its stand-ins for curl's unused libraries) stay off.
+
+# vcpkg's own package names first; a plain library search otherwise.
+find_package(unofficial-libgit2 CONFIG QUIET)
+find_package(libssh2 CONFIG QUIET)
+foreach(lib IN ITEMS libgit2 libssh2)
+  if(lib STREQUAL "libgit2")
+    set(candidates unofficial::libgit2::libgit2)
+    set(header git2.h)
+    set(names git2)
+  else()
+    set(candidates libssh2::libssh2_shared libssh2::libssh2_static libssh2::libssh2)
+    set(header libssh2.h)
+    set(names libssh2 ssh2)
+  endif()
+  string(TOUPPER ${lib} var)
+  set(VORLA_${var} "")
+  foreach(target IN LISTS candidates)
+    if(TARGET ${target})
+      set(VORLA_${var} ${target})
+      break()
+    endif()
+  endforeach()
+  if(NOT VORLA_${var})
+    find_path(VORLA_${var}_INCLUDE ${header} REQUIRED)
+    find_library(VORLA_${var}_LIBRARY NAMES ${names} REQUIRED)
+    add_library(vorla_${lib} INTERFACE)
+    target_include_directories(vorla_${lib} INTERFACE ${VORLA_${var}_INCLUDE})
+    target_link_libraries(vorla_${lib} INTERFACE ${VORLA_${var}_LIBRARY})
+    set(VORLA_${var} vorla_${lib})
+  endif()
+endforeach()
+if(NOT TARGET yaml-cpp::yaml-cpp)
+  add_library(yaml-cpp::yaml-cpp ALIAS yaml-cpp)
+endif()
+
+if(MSVC)
+  # Sources are UTF-8 (box drawing, emoji); the standard's rules, not MSVC's.
+  add_compile_options(/utf-8 /permissive- /Zc:__cplusplus /EHsc)
+  set(VORLA_WARNINGS /W3)
+  if(VORLA_WERROR)
+    list(APPEND VORLA_WARNINGS /WX)
+  endif()
+endif()

@@ -1,0 +1,103 @@
+// Child processes on Windows: the command line is quoted so that the C
+// runtime of the child splits it back into the very arguments given, and the
+// environment block carries the added variables over the program's own, names
+// compared without case. (The block is sorted as CreateProcessW expects; wine
+// rebuilds a child's environment, so the order the child sees is not checked.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/executable_path.h"
+#include "support/env_override.h"
+
+namespace vorla {
+namespace {
+
+std::string echoChild() { return platform::executableDir() + "\\" + VORLA_ECHO_CHILD; }
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ChildProcessWindows, EveryArgumentReachesTheChildAsGiven) {
+  const std::vector<std::string> arguments = {
+      "plain",
+      "",
+      "two words",
+      "tab\there",
+      "say \"hi\"",
+      "C:\\path with blanks\\",
+      "C:\\no\\blanks\\",
+      "\\\\server\\share",
+      "back\\\\\"slashes\\\\",
+      "\"",
+      "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+      "%PATH% & | < > ^",
+  };
+  platform::ChildSpec spec;
+  spec.argv = {echoChild()};
+  spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+  const auto result = platform::runChild(spec);
+  ASSERT_TRUE(result.started) << result.error;
+  EXPECT_EQ(result.exitCode, static_cast<int>(arguments.size()) + 1);
+  std::vector<std::string> expected;
+  for (const auto& a : arguments) expected.push_back("[" + a + "]");
+  EXPECT_EQ(linesOf(result.output), expected);
+}
+
+TEST(ChildProcessWindows, AddedVariablesReplaceThoseOfAnyCase) {
+  test::EnvOverride env;
+  env.set("vorla_child_case", "old");
+  env.set("VORLA_CHILD_KEPT", "kept");
+  platform::ChildSpec spec;
+  spec.argv = {echoChild(), "--env"};
+  spec.envAdd = {{"VORLA_CHILD_CASE", "new"}, {"VORLA_CHILD_ADDED", "a b;c=d"}};
+  const auto result = platform::runChild(spec);
+  ASSERT_TRUE(result.started) << result.error;
+  auto lines = linesOf(result.output);
+  ASSERT_FALSE(lines.empty());
+  lines.erase(lines.begin());  // the argument
+  auto has = [&](const std::string& entry) { return std::count(lines.begin(), lines.end(), entry); };
+  EXPECT_EQ(has("VORLA_CHILD_CASE=new"), 1);
+  EXPECT_EQ(has("vorla_child_case=old"), 0);
+  EXPECT_EQ(has("VORLA_CHILD_ADDED=a b;c=d"), 1);
+  EXPECT_EQ(has("VORLA_CHILD_KEPT=kept"), 1);
+}
+
+TEST(ChildProcessWindows, AProgramThatCannotRunNamesItselfAndAFolderThatIsMissingToo) {
+  platform::ChildSpec spec;
+  spec.argv = {"C:\\no\\such\\program.exe"};
+  auto result = platform::runChild(spec);
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ(result.error.rfind("fork/exec C:\\no\\such\\program.exe: ", 0), 0u) << result.error;
+
+  spec.argv = {echoChild()};
+  spec.cwd = "C:\\no\\such\\folder";
+  result = platform::runChild(spec);
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ(result.error.rfind("cannot use the folder C:\\no\\such\\folder: ", 0), 0u) << result.error;
+}
+
+TEST(ChildProcessWindows, ExecutablesComeOnlyFromAbsolutePathDirectories) {
+  test::EnvOverride env;
+  const std::string dir = platform::executableDir();
+  env.set("PATH", ".;relative;" + dir);
+  const std::string name = VORLA_ECHO_CHILD;
+  const std::string stem = name.substr(0, name.size() - 4);
+  EXPECT_EQ(platform::findExecutable(stem), dir + "\\" + name);
+  EXPECT_EQ(platform::findExecutable(name), dir + "\\" + name);
+  EXPECT_EQ(platform::findExecutable("no-such-tool-vorla"), "");
+  EXPECT_EQ(platform::findExecutable(".\\" + stem), "");
+}
+
+}  // namespace
+}  // namespace vorla
