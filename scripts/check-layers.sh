@@ -19,15 +19,9 @@ layers=(
   "platform"
 )
 
-# Known violations being fixed beside this check: "file-glob included-folder".
-# The terminal and its key source move into platform, so that platform no
-# longer includes console (console registers the terminal-restore hook).
-# (console/sanitize moving to util needs no entry: net and devops, its users,
-# sit above console.) Empty this list once those changes are in.
-exceptions=(
-  "src/platform/terminal*.h console"
-  "src/platform/terminal*.cpp console"
-)
+# Known violations, each "file-glob included-folder", while one is being
+# fixed; keep it empty.
+exceptions=()
 
 declare -A rank
 for i in "${!layers[@]}"; do
