@@ -18,12 +18,16 @@ const std::string kBuild = "PK\x03\x04 the build";
 // The reply to ?file=win with the build folder given as downloadDir.
 std::string fetchWin(const std::string& downloadDir) {
   const httpd::RequestHead head{"GET", "/api/v4/vorlasdk/download/?file=win", 1, false, std::nullopt, false};
-  std::string reply;
-  httpd::download({head, false}, downloadDir, [&](std::string_view bytes) {
-    reply.append(bytes);
-    return true;
-  });
-  return reply;
+  httpd::Reply reply = httpd::download({head, false}, downloadDir);
+  std::string bytes = reply.bytes;
+  char buf[4096];
+  for (uint64_t at = reply.fileOffset; reply.file && at < reply.fileOffset + reply.fileSize;) {
+    const long long n = reply.file->readAt(buf, sizeof buf, at);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+    at += static_cast<uint64_t>(n);
+  }
+  return bytes;
 }
 
 class DownloadTable : public ::testing::Test {
