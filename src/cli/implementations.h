@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "choosers/env_status.h"
+#include "jobs/merge_to_master.h"
+#include "jobs/migrate.h"
 #include "jobs/promote.h"
+#include "jobs/regeneration.h"
 #include "session/login.h"
 #include "session/login_res.h"
 
@@ -13,13 +16,7 @@ namespace vorla {
 // The missing workstation tools as text; empty when nothing is missing.
 std::string CheckExecutable();
 
-void ConfigMapRegen(LoginRes loginres, bool verbose);
 void DeploymentLog(LoginRes loginres);
-void MergeToMaster(LoginRes loginres);
-void MetadataRegen(LoginRes loginres, bool verbose);
-void VirtualServiceRegen(LoginRes loginres, bool verbose);
-void Migrate(LoginRes loginres, bool verbose, bool hotfix);
-void PromoteApp(LoginRes loginres, bool verbose, bool hotfix);
 void SprintOps(LoginRes loginres, bool verbose);
 void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args);
 void Down(LoginRes loginres, std::vector<std::string> args);
