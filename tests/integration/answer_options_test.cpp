@@ -23,8 +23,9 @@ using test::yes;
 
 namespace {
 
-// Two clusters, four stages, two microservices, two dockers, one tag, two
-// pipelines and one build; qa of msSettings is locked.
+// Two clusters, four stages, two microservices, two dockers, one tag, three
+// pipelines, two builds, a QA build of msOrders and the market place; qa of
+// msSettings is locked.
 json platformData() {
   json d = json::parse(R"({
     "users": [{"login": "mario.rossi@vorla.it", "token": "sess-token"}],
@@ -47,18 +48,25 @@ json platformData() {
       {"swBuild": "0", "code": "PRM", "description": "Promote only"},
       {"swBuild": "0", "code": "BPRM", "description": "Build and promote"},
       {"swBuild": "1", "code": "HBLD", "description": "Hotfix build"}],
-    "locks": {"ALPHA/qa/msSettings": "1"}
+    "locks": {"ALPHA/qa/msSettings": "1"},
+    "sprintBranches": {"G-KEEPUP": {"currentSprintBranchMs": {"branch": "KEEPUP-sprint-12"}, "team": "KEEPUP"}},
+    "marketPlace": {"cluster": "MARKET", "customer": "Vorla", "profile": 1, "tenant": "MKT",
+                    "clusterToken": "market-token"}
   })");
+  d["tagQuality"]["msOrders"] = {{{"tag", R"([{"docker":"orders-api","versione":"3.1","tag":"v3.1.0"}])"},
+                                  {"istanza", "alpha-qa-keepup-msorders"}, {"versione", "3.1"},
+                                  {"gitRepo", "repo"}, {"docker", "orders-api"}}};
   d["versionLists"] = {{"*", json::parse(R"([{"version": "21032302", "enviro": "qa"},
                                              {"version": "21040101", "enviro": "qa"}])")}};
   return d;
 }
 
 // The devops methods and REST paths a command may call.
-const char* const kMethods[] = {"ClusterList",      "EnvironList",   "MicroserviceList",
-                                "EnvironmentStatus", "DockerList",   "TagListDocker",
-                                "PipelineList",     "CurrentSprintBranch"};
-const char* const kPaths[] = {"/api/v4/devops/promoteVersionList", "/api/v4/devops/setJob"};
+const char* const kMethods[] = {"ClusterList",   "EnvironList",  "MicroserviceList", "EnvironmentStatus",
+                                "DockerList",    "TagListDocker", "PipelineList",    "CurrentSprintBranch",
+                                "TagQuality"};
+const char* const kPaths[] = {"/api/v4/devops/promoteVersionList", "/api/v4/devops/setJob",
+                              "/api/v4/devops/getMarketPlaceClusterDetails"};
 
 // Every request the simulator recorded, by method and path, in order.
 json requestsOf(const JobPlatform& platform) {
@@ -217,6 +225,22 @@ INSTANTIATE_TEST_SUITE_P(
                     pick(0) + pick(1) + pick(1) + pick(0) + yes + yes,
                     "vorlasdk promoteApp --cluster 'Alpha cluster' --env 'Stage qa' --app msOrders "
                     "--pod-version 21032302 --publish-design --yes"},
+        Interactive{"MetadataRegenAsksThePipeline", {"mtr"},
+                    pick(0) + pick(1) + pick(0) + pick(1) + yes,
+                    "vorlasdk metadataRegen --cluster 'Alpha cluster' --env 'Stage qa' "
+                    "--pipeline 'Promote only' --ms msOrders --yes"},
+        Interactive{"VirtualServiceRegenPublishesInInt", {"vsr"},
+                    pick(1) + pick(0) + pick(1) + pick(0) + yes + yes,
+                    "vorlasdk virtualServiceRegen --cluster GKE --env int --pipeline 'Build and "
+                    "promote' --ms msSettings --publish-design --yes"},
+        Interactive{"ConfigMapRegenWithAContainer", {"cmr"},
+                    pick(0) + pick(0) + pick(0) + pick(2) + pick(0) + test::no + yes,
+                    "vorlasdk configMapRegen --cluster 'Alpha cluster' --env int --ms msSettings "
+                    "--container ms-settings-db --no-publish-design --yes"},
+        Interactive{"MergeToMasterOfTheQaBuild", {"mtm"}, pick(1) + yes,
+                    "vorlasdk mergeToMaster --ms msOrders --yes"},
+        Interactive{"MigrateWithATypedNamespace", {"mig"}, pick(1) + pick(0) + "it's-ns\r" + yes,
+                    "vorlasdk migrate --cluster GKE --ms msSettings --namespace 'it'\\''s-ns' --yes"},
         Interactive{"EnvstatusUnlocks", {"env"}, pick(0) + pick(1) + pick(0) + yes,
                     "vorlasdk envstatus --cluster 'Alpha cluster' --env 'Stage qa' --ms msSettings "
                     "--set-status unlock", false},
