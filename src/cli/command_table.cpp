@@ -64,10 +64,8 @@ std::vector<CommandSpec> buildTable() {
        "If you need to deploy the ConfigMap only, commit and push the sidecar and use this "
        "command.\n\n  $ ./vorlasdk cmr\n\t\n\t",
        P::TokenAware, "Regenerate CongigMap", "Regenerate ConfigMap",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         ConfigMapRegen(i.session, i.options.Verbose, &answers);
-       }, 1, {kCluster, kEnv, kMs, kContainer, kPublishDesign, kYes}},
+       [](const Invocation& i) { ConfigMapRegen(i.session, i.options.Verbose, &i.answers); }, 1,
+       {kCluster, kEnv, kMs, kContainer, kPublishDesign, kYes}},
       {"developer", "dv", "dev", "dv", "   Work the issue on your environment",
        "Choose issue, microservice and a component of the microservice and work on you "
        "workstation.\n  When the programme stops, follow the instructions\n\n  $ ./vorlasdk "
@@ -91,17 +89,13 @@ std::vector<CommandSpec> buildTable() {
       {"envstatus", "env", "", "env", "  Check and set environment status",
        "You can check if an environment is in block status or free status", P::Always,
        "Environment Status", "Check and set environment status",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         Envstatus(i.session, &answers);
-       }, 0, {kCluster, kEnv, kMs, kSetStatus}},
+       [](const Invocation& i) { Envstatus(i.session, &i.answers); }, 0,
+       {kCluster, kEnv, kMs, kSetStatus}},
       {"hotfix", "hot", "dev", "hot", "  Build and deploy hotfix in a stage",
        "Build and deploy hotfix in a stage\n\n  $ ./vorlasdk hot\n\t\n\t", P::Always, "Promote",
        " Build and deploy hotfix in a stage",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         Promote(i.session, i.options.Verbose, true, &answers);
-       }, 0, {kCluster, kEnv, kMs, kIgnoreLock, kContainer, kPipeline, kTag, kPublishDesign, kYes}},
+       [](const Invocation& i) { Promote(i.session, i.options.Verbose, true, &i.answers); }, 0,
+       {kCluster, kEnv, kMs, kIgnoreLock, kContainer, kPipeline, kTag, kPublishDesign, kYes}},
       {"httpd", "", "", "", "starts a httpd server for qztool download and api server", "",
        P::None, "", "", [](const Invocation&) { Httpd(); }, 0, {}},
       {"deploymentLog", "dl", "dev", "dl", "   Read the deployment log",
@@ -113,37 +107,26 @@ std::vector<CommandSpec> buildTable() {
        "Merge your sprint branch code on master branch.\n\t\n  This is mandatory to promote "
        "the code in Uat or Production stage.\n\t\n  $ ./vorlasdk mtm\t\n\t\n\t",
        P::TokenAware, "Merge To Master", "Merge QA tags to Master",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         MergeToMaster(i.session, &answers);
-       }, 1, {kMs, kYes}},
+       [](const Invocation& i) { MergeToMaster(i.session, &i.answers); }, 1, {kMs, kYes}},
       {"metadataRegen", "mtr", "regen", "mtr", "  Regenerate metadata database",
        "If you need to get the new Metadata Database, use this command.\n\n  $ ./vorlasdk "
        "mtr\n\t  \n\t",
        P::TokenAware, "Regenerate metadata database", "Regenerate metadata database",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         MetadataRegen(i.session, i.options.Verbose, &answers);
-       }, 1, {kCluster, kEnv, kPipeline, kMs, kYes}},
+       [](const Invocation& i) { MetadataRegen(i.session, i.options.Verbose, &i.answers); }, 1,
+       {kCluster, kEnv, kPipeline, kMs, kYes}},
       {"migrate", "mig", "ops", "mig", "  Migrate microservices from Vorla into your cluster",
        "Migrate microservices from Vorla into your cluster\n\n  $ ./vorlasdk mig\n\n\t",
        P::Always, "Migrate", "Migrate microservices from Vorla into your cluster",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         Migrate(i.session, i.options.Verbose, false, &answers);
-       }, 0, {kCluster, kMs, kNamespace, kYes}},
+       [](const Invocation& i) { Migrate(i.session, i.options.Verbose, false, &i.answers); }, 0,
+       {kCluster, kMs, kNamespace, kYes}},
       {"promote", "pro", "ops", "pro", "  Promote builds between stages", kPromoteText,
        P::Always, "Promote", "Promote builds between stages",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         Promote(i.session, i.options.Verbose, false, &answers);
-       }, 0, {kCluster, kEnv, kMs, kIgnoreLock, kContainer, kPipeline, kPodVersion, kPublishDesign, kYes}},
+       [](const Invocation& i) { Promote(i.session, i.options.Verbose, false, &i.answers); }, 0,
+       {kCluster, kEnv, kMs, kIgnoreLock, kContainer, kPipeline, kPodVersion, kPublishDesign, kYes}},
       {"promoteApp", "pra", "app", "pra", "  Promote the app", promoteApp, P::Always,
        "Promote App", "Promote the app",
-       [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         PromoteApp(i.session, i.options.Verbose, false, &answers);
-       }, 0, {kCluster, kEnv, kApp, kIgnoreLock, kContainer, kPipeline, kPodVersion, kPublishDesign, kYes}},
+       [](const Invocation& i) { PromoteApp(i.session, i.options.Verbose, false, &i.answers); }, 0,
+       {kCluster, kEnv, kApp, kIgnoreLock, kContainer, kPipeline, kPodVersion, kPublishDesign, kYes}},
       {"review", "rv", "dev", "rv", "   Review the code",
        "Review the committed code.\n\t\n  ./vorlasdk rv\n\t", P::Review, "", "",
        [](const Invocation& i) { Review(i.session); }, std::nullopt, {}},
@@ -161,9 +144,9 @@ std::vector<CommandSpec> buildTable() {
        "command.\n\n  $ ./vorlasdk vsr\n\t  \n\t",
        P::TokenAware, "Virtual Service Regenerator", "Regenerate api routes",
        [](const Invocation& i) {
-         choosers::Answers answers = i.answers;
-         VirtualServiceRegen(i.session, i.options.Verbose, &answers);
-       }, 1, {kCluster, kEnv, kPipeline, kMs, kPublishDesign, kYes}},
+         VirtualServiceRegen(i.session, i.options.Verbose, &i.answers);
+       }, 1,
+       {kCluster, kEnv, kPipeline, kMs, kPublishDesign, kYes}},
   };
 }
 

@@ -34,7 +34,9 @@ struct Invocation {
   LoginRes session;
   Options options;
   std::vector<std::string> args;  // the positional arguments
-  choosers::Answers answers;      // the answers given by name
+  // The answers given by name; the questions record theirs here as they are
+  // answered, so the implementation may change it.
+  mutable choosers::Answers answers;
 };
 
 // How an answer is given on the command line.
