@@ -25,6 +25,8 @@ inline constexpr std::string_view kIgnoreLock = "ignore-lock";
 inline constexpr std::string_view kPublishDesign = "publish-design";
 inline constexpr std::string_view kYes = "yes";
 inline constexpr std::string_view kNamespace = "namespace";  // migrate: the destination
+inline constexpr std::string_view kAction = "action";  // developer: continue, init, hotfix
+inline constexpr std::string_view kIssue = "issue";
 inline constexpr std::string_view kSetStatus = "set-status";  // envstatus: "lock" or "unlock"
 }  // namespace answer
 

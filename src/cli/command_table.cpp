@@ -43,7 +43,7 @@ const AnswerOption kMs{answer::kMs, K::Value, "the microservice, by the name lis
 const AnswerOption kApp{answer::kApp, K::Value, "the app, by the name listed (Microserv)"};
 const AnswerOption kIgnoreLock{answer::kIgnoreLock, K::Yes, "proceed when the environment is locked"};
 const AnswerOption kContainer{answer::kContainer, K::Values,
-                              "a container to build, by the docker name listed (Nome); repeatable"};
+                              "a container, by the docker name listed (Nome); repeatable"};
 const AnswerOption kPipeline{answer::kPipeline, K::Value,
                              "the pipeline, by the description listed"};
 const AnswerOption kTag{answer::kTag, K::Value, "the tag a hotfix builds from, by the name listed"};
@@ -53,6 +53,9 @@ const AnswerOption kPublishDesign{answer::kPublishDesign, K::YesNo,
                                   "publish the design (--no-publish-design: do not)"};
 const AnswerOption kYes{answer::kYes, K::Yes, "answer yes to the last question, \"Are you sure ...\""};
 const AnswerOption kNamespace{answer::kNamespace, K::Value, "the destination namespace, as typed"};
+const AnswerOption kAction{answer::kAction, K::Value,
+                           "what to do, by the name listed (Continue job, Init job, Hotfix)"};
+const AnswerOption kIssue{answer::kIssue, K::Value, "the issue to work on, as typed"};
 const AnswerOption kSetStatus{answer::kSetStatus, K::Value,
                               "lock or unlock the environment (nothing changes when it already is)"};
 
@@ -71,7 +74,8 @@ std::vector<CommandSpec> buildTable() {
        "workstation.\n  When the programme stops, follow the instructions\n\n  $ ./vorlasdk "
        "dv\n\t\n  To try your code in kubernetes environment, use okteto.\n\t\n\t",
        P::Workstation, "Developer", "Work your issue on your environment",
-       [](const Invocation& i) { Developer(i.session, i.options.Secret, i.args); }, 0, {}},
+       [](const Invocation& i) { Developer(i.session, i.options.Secret, i.args, &i.answers); }, 0,
+       {kAction, kMs, kContainer, kTag, kIssue, kYes}},
       {"doctor", "doc", "", "doc", "  Check your set-up",
        "Check your set-up: the settings and where each comes from, the credential store, the "
        "devops\n  server, the REST API, the tracker, the git host, git, the SSH key, the "

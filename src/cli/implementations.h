@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "choosers/env_status.h"
 #include "jobs/merge_to_master.h"
 #include "jobs/migrate.h"
@@ -18,7 +19,9 @@ std::string CheckExecutable();
 
 void DeploymentLog(LoginRes loginres);
 void SprintOps(LoginRes loginres, bool verbose);
-void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args);
+// Each question first looks for its answer among answers (null: every question is asked).
+void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args,
+               choosers::Answers* answers = nullptr);
 void Down(LoginRes loginres, std::vector<std::string> args);
 void Up(LoginRes loginres, std::string secret, std::vector<std::string> args);
 void Review(LoginRes loginres);

@@ -27,7 +27,8 @@ cases=(
   "vorlasdk promote --pod-version |"
   "vorlasdk hot --no|--no-publish-design"
   "vorlasdk env --s|--secret --set-status"
-  "vorlasdk dv --c|--canary"
+  "vorlasdk dv --c|--canary --container"
+  "vorlasdk up --c|--canary"
   "vorlasdk dv --token |"
   "vorlasdk nosuch|"
 )
