@@ -54,7 +54,9 @@ bool answeredSwitch(Answers* answers, bool locked, const std::string& question) 
                 << std::flush;
       exitProcess(1);
     }
-    return *given == wanted;
+    if (*given != wanted) return false;
+    answers->record(answer::kSetStatus, *given);
+    return true;
   }
   if (answers) answers->noteAsked();
   const bool yes = console::askConfirm(question);

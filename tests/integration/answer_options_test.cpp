@@ -241,6 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "vorlasdk mergeToMaster --ms msOrders --yes"},
         Interactive{"MigrateWithATypedNamespace", {"mig"}, pick(1) + pick(0) + "it's-ns\r" + yes,
                     "vorlasdk migrate --cluster GKE --ms msSettings --namespace 'it'\\''s-ns' --yes"},
+        Interactive{"PromoteGivenYesAsksTheRest", {"promote", "--yes"},
+                    pick(1) + pick(1) + pick(1) + pick(0),
+                    "vorlasdk promote --cluster GKE --env 'Stage qa' --ms msOrders "
+                    "--pod-version 21032302 --yes"},
+        Interactive{"EnvstatusGivenTheStatusAsksTheRest", {"env", "--set-status", "lock"},
+                    pick(1) + pick(0) + pick(1),
+                    "vorlasdk envstatus --cluster GKE --env int --ms msOrders --set-status lock",
+                    false},
         Interactive{"EnvstatusUnlocks", {"env"}, pick(0) + pick(1) + pick(0) + yes,
                     "vorlasdk envstatus --cluster 'Alpha cluster' --env 'Stage qa' --ms msSettings "
                     "--set-status unlock", false},
