@@ -1,5 +1,6 @@
 #include "choosers/cluster_environ.h"
 
+#include "choosers/answered.h"
 #include "choosers/lookup_failure.h"
 #include "devops/grpc_client.h"
 
@@ -28,13 +29,13 @@ Cluster toCluster(const pb::clusters& row) {
   return c;
 }
 
-Cluster ChooseCluster(const std::string& token) {
+Cluster ChooseCluster(const std::string& token, Answers* answers) {
   pb::getClusterListRequest request;
   request.set_token(token);
   pb::getClusterListReply reply;
   checkCall(devops::call(&pb::qzToolService::Stub::ClusterList, request, reply));
   if (reply.clusters().empty()) endOnMissing("There are no clusters");
-  const size_t chosen = console::selectFromList(clusterSelectList(reply));
+  const size_t chosen = answeredRow(clusterSelectList(reply), answers, answer::kCluster, "cluster");
   return toCluster(reply.clusters(static_cast<int>(chosen)));
 }
 
@@ -53,7 +54,7 @@ EnviroStruc toEnviroStruc(const pb::environList& row) {
 }
 
 EnviroStruc chooseEnviron(const LoginRes& session, const std::string& clusterName,
-                          bool showIntegration) {
+                          bool showIntegration, Answers* answers) {
   pb::getEnvironListRequest request;
   request.set_cluster(clusterName);
   request.set_tenant(firstTenant(session));
@@ -61,7 +62,8 @@ EnviroStruc chooseEnviron(const LoginRes& session, const std::string& clusterNam
   pb::getEnvironListReply reply;
   checkCall(devops::call(&pb::qzToolService::Stub::EnvironList, request, reply));
   if (reply.environlists().empty()) endOnMissing("There are no environments");
-  const size_t chosen = console::selectFromList(environSelectList(reply));
+  const size_t chosen =
+      answeredRow(environSelectList(reply), answers, answer::kEnv, "environment");
   return toEnviroStruc(reply.environlists(static_cast<int>(chosen)));
 }
 

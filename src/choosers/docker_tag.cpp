@@ -1,5 +1,6 @@
 #include "choosers/docker_tag.h"
 
+#include "choosers/answered.h"
 #include "choosers/lookup_failure.h"
 #include "devops/grpc_client.h"
 
@@ -34,7 +35,8 @@ console::SelectList dockerSelectList(const pb::getDockerListReply& reply, bool s
   return list;
 }
 
-Docker chooseDockerFromList(const LoginRes& session, const std::string& microservice, bool swMulti) {
+Docker chooseDockerFromList(const LoginRes& session, const std::string& microservice, bool swMulti,
+                            Answers* answers) {
   pb::getDockerListRequest request;
   request.set_token(session.Token);
   request.set_microservice(microservice);
@@ -43,7 +45,12 @@ Docker chooseDockerFromList(const LoginRes& session, const std::string& microser
   checkCall(devops::call(&pb::qzToolService::Stub::DockerList, request, reply));
   const auto rows = dockerRows(reply, swMulti);
   if (rows.empty()) endOnMissing("There are no dockers");
-  const pb::docker& chosen = rows[console::selectFromList(dockerSelectList(reply, swMulti))];
+  // Every given container taken: the choice ends here.
+  if (swMulti && answers && answers->everyGivenTaken(answer::kContainer))
+    return Docker{rows[0].nome(), rows[0].gitrepo(), false};
+  const pb::docker& chosen =
+      rows[answeredRow(dockerSelectList(reply, swMulti), answers, answer::kContainer, "container",
+                       swMulti ? 1 : 0)];
   return Docker{chosen.nome(), chosen.gitrepo(), false};
 }
 
@@ -62,14 +69,15 @@ console::SelectList tagSelectList(const pb::tagListDockerReply& reply) {
   return list;
 }
 
-pb::tagListDetail chooseMsTagItem(const LoginRes& session, const std::string& docker) {
+pb::tagListDetail chooseMsTagItem(const LoginRes& session, const std::string& docker,
+                                  Answers* answers) {
   pb::tagListDockerRequest request;
   request.set_docker(docker);
   request.set_tenant(firstTenant(session));
   pb::tagListDockerReply reply;
   checkCall(devops::call(&pb::qzToolService::Stub::TagListDocker, request, reply));
   if (reply.taglistdetails().empty()) endOnMissing("There are no tags for " + docker);
-  const size_t chosen = console::selectFromList(tagSelectList(reply));
+  const size_t chosen = answeredRow(tagSelectList(reply), answers, answer::kTag, "tag");
   return reply.taglistdetails(static_cast<int>(chosen));
 }
 
@@ -77,8 +85,9 @@ std::string hotfixBranchName(const pb::tagListDetail& tag) {
   return tag.team() + "-" + tag.build() + "-bld" + "-HOTFIX";
 }
 
-HotfixBranchTag chooseMsHotFixBranchTag(const LoginRes& session, const std::string& docker) {
-  const pb::tagListDetail tag = chooseMsTagItem(session, docker);
+HotfixBranchTag chooseMsHotFixBranchTag(const LoginRes& session, const std::string& docker,
+                                        Answers* answers) {
+  const pb::tagListDetail tag = chooseMsTagItem(session, docker, answers);
   return {hotfixBranchName(tag), tag.name()};
 }
 

@@ -1,5 +1,6 @@
 #include "choosers/env_status.h"
 
+#include "choosers/answered.h"
 #include "choosers/cluster_environ.h"
 #include "choosers/lookup_failure.h"
 #include "choosers/micro_chooser.h"
@@ -38,6 +39,33 @@ std::string callEnvironmentStatus(const StatusRequest& r, console::Spinner* spin
 
 bool statusIsLocked(const std::string& status) { return !status.empty() && status != "0"; }
 
+namespace {
+
+constexpr std::string_view kLockWord = "lock";
+constexpr std::string_view kUnlockWord = "unlock";
+
+// Whether to switch the lock: the given status asks for a switch when it is
+// not the present one; without one the question is asked.
+bool answeredSwitch(Answers* answers, bool locked, const std::string& question) {
+  const std::string_view wanted = locked ? kUnlockWord : kLockWord;
+  if (const auto given = answers ? answers->takeGiven(answer::kSetStatus) : std::nullopt) {
+    if (*given != kLockWord && *given != kUnlockWord) {
+      io::out() << "No status named '" << util::shownLine(*given) << "'. Available: lock, unlock\n"
+                << std::flush;
+      exitProcess(1);
+    }
+    if (*given != wanted) return false;
+    answers->record(answer::kSetStatus, *given);
+    return true;
+  }
+  if (answers) answers->noteAsked();
+  const bool yes = console::askConfirm(question);
+  if (yes && answers) answers->record(answer::kSetStatus, std::string(wanted));
+  return yes;
+}
+
+}  // namespace
+
 void toggleEnvironment(const std::string& cluster, const std::string& enviro,
                        const std::string& microservice, const std::string& customer,
                        const std::string& user) {
@@ -59,12 +87,12 @@ std::string getEnvStatus(const LoginRes& session, const std::string& cluster,
 
 namespace vorla {
 
-void Envstatus(LoginRes loginres) {
+void Envstatus(LoginRes loginres, choosers::Answers* answers) {
   using namespace choosers;
   const std::string user = cleanLogin(loginres.Login);
-  const Cluster cluster = ChooseCluster(loginres.Token);
-  const EnviroStruc env = chooseEnviron(loginres, cluster.Nome, true);
-  const Istanza micro = chooseMicro(loginres.Token, cluster, "deploy", false);
+  const Cluster cluster = ChooseCluster(loginres.Token, answers);
+  const EnviroStruc env = chooseEnviron(loginres, cluster.Nome, true, answers);
+  const Istanza micro = chooseMicro(loginres.Token, cluster, "deploy", false, answers);
 
   console::Spinner spinner;
   spinner.start();
@@ -72,15 +100,18 @@ void Envstatus(LoginRes loginres) {
       {cluster.Nome, env.CodiceEnv, micro.Microserv, "", user, "", firstTenant(loginres)}, &spinner);
   io::out() << "\n\n";
 
-  const auto toggle = [&] { toggleEnvironment(cluster.Nome, env.CodiceEnv, micro.Microserv, "", user); };
+  const auto toggle = [&] {
+    printRerunLine(answers);
+    toggleEnvironment(cluster.Nome, env.CodiceEnv, micro.Microserv, "", user);
+  };
   if (!statusIsLocked(status)) {
     io::out() << "The Status is UNLOCK\n\n";
-    if (console::askConfirm("Do you want to LOCK this environment")) toggle();
+    if (answeredSwitch(answers, false, "Do you want to LOCK this environment")) toggle();
     else io::out() << "\nBye\n\n";
     exitProcess(0);
   }
   io::out() << "The Status is LOCK\n\n";
-  if (!console::askConfirm("Do you want to UNLOCK this environment")) return;
+  if (!answeredSwitch(answers, true, "Do you want to UNLOCK this environment")) return;
   toggle();
   exitProcess(0);
 }

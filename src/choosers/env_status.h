@@ -3,6 +3,7 @@
 // lock switch and the plain status query the promote commands use.
 #include <string>
 
+#include "choosers/answers.h"
 #include "session/login_res.h"
 
 namespace vorla::choosers {
@@ -25,7 +26,9 @@ namespace vorla {
 
 // The envstatus command: shows whether the chosen environment is locked for
 // the chosen microservice and offers to switch it. Returns only when the user
-// declines to unlock; every other path ends the process.
-void Envstatus(LoginRes loginres);
+// declines to unlock; every other path ends the process. The answer
+// "set-status" ("lock" or "unlock") answers the question; it changes nothing
+// when the environment already has that status.
+void Envstatus(LoginRes loginres, choosers::Answers* answers = nullptr);
 
 }  // namespace vorla

@@ -1,5 +1,6 @@
 #include "choosers/micro_chooser.h"
 
+#include "choosers/answered.h"
 #include "choosers/lookup_failure.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
@@ -31,7 +32,7 @@ Istanza toIstanza(const pb::microservices& row) {
 }
 
 Istanza chooseMicro(const std::string& token, const Cluster& cluster, const std::string& swAction,
-                    bool swRefapp) {
+                    bool swRefapp, Answers* answers) {
   pb::getMicroserviceListRequest request;
   request.set_token(token);
   request.set_clusternome(cluster.Nome);
@@ -46,7 +47,8 @@ Istanza chooseMicro(const std::string& token, const Cluster& cluster, const std:
   spinner.stop();
   checkCall(status);
   if (reply.microservices().empty()) endOnMissing("There are no microservices");
-  const size_t chosen = console::selectFromList(microSelectList(reply));
+  const size_t chosen = swRefapp ? answeredRow(microSelectList(reply), answers, answer::kApp, "app")
+                                 : answeredRow(microSelectList(reply), answers, answer::kMs, "microservice");
   return toIstanza(reply.microservices(static_cast<int>(chosen)));
 }
 

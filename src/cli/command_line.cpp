@@ -11,6 +11,47 @@
 
 namespace vorla::cli {
 
+namespace {
+
+// Where the parser puts what one answer option was given.
+struct AnswerSlot {
+  const AnswerOption* option = nullptr;
+  std::vector<std::string> values;
+  bool yes = false;
+  bool no = false;
+};
+
+void addAnswerOption(CLI::App& command, AnswerSlot& slot) {
+  const AnswerOption& option = *slot.option;
+  const std::string name = "--" + std::string(option.name);
+  const std::string help(option.help);
+  switch (option.kind) {
+    case AnswerKind::Value:
+      command.add_option(name, slot.values, help)->expected(1);
+      break;
+    case AnswerKind::Values: command.add_option(name, slot.values, help); break;
+    case AnswerKind::YesNo:
+      command.add_flag("--no-" + std::string(option.name), slot.no, "");
+      [[fallthrough]];
+    case AnswerKind::Yes: command.add_flag(name, slot.yes, help); break;
+  }
+}
+
+// The answers given to the command, and how it is typed again: its name and
+// the canary switch, which changes the job (never the secret or the token).
+choosers::Answers givenAnswers(const CommandSpec& spec, const Options& options,
+                               const std::vector<AnswerSlot>& slots) {
+  choosers::Answers answers(std::string(spec.name) + (options.Canary ? " --canary" : ""));
+  for (const auto& slot : slots) {
+    for (const auto& value : slot.values) answers.give(slot.option->name, value);
+    if (slot.yes) answers.give(slot.option->name, std::string(choosers::kAnswerYes));
+    else if (slot.no) answers.give(slot.option->name, std::string(choosers::kAnswerNo));
+  }
+  return answers;
+}
+
+}  // namespace
+
 struct CommandLine::Parser {
   CLI::App app{"vorlasdk", "vorlasdk"};
   Options options;
@@ -21,6 +62,7 @@ struct CommandLine::Parser {
   std::vector<std::string> builtinArgs;
   std::vector<CLI::App*> commands;             // in table order
   std::vector<std::vector<std::string>> args;  // positional arguments per command
+  std::vector<std::vector<AnswerSlot>> answers;  // answer options per command
 };
 
 CommandLine::CommandLine(std::vector<std::string> summaries)
@@ -40,6 +82,7 @@ CommandLine::CommandLine(std::vector<std::string> summaries)
 
   const auto& table = commandTable();
   p.args.resize(table.size());
+  p.answers.resize(table.size());
   for (size_t i = 0; i < table.size(); ++i) {
     const CommandSpec& spec = table[i];
     CLI::App* command = app.add_subcommand(std::string(spec.name), summaries_.at(i));
@@ -47,6 +90,11 @@ CommandLine::CommandLine(std::vector<std::string> summaries)
     command->set_help_flag();
     command->fallthrough();
     command->add_option("args", p.args[i], "arguments");
+    p.answers[i].resize(spec.answers.size());
+    for (size_t a = 0; a < spec.answers.size(); ++a) {
+      p.answers[i][a].option = &spec.answers[a];
+      addAnswerOption(*command, p.answers[i][a]);
+    }
     p.commands.push_back(command);
   }
   p.helpCommand = app.add_subcommand("help", "help");
@@ -89,7 +137,7 @@ void CommandLine::Execute(const std::vector<std::string>& args, const CommandEnv
       io::out() << renderCommandHelp(table[i], summaries_.at(i));
       return;
     }
-    runCommand(table[i], p.options, p.args[i], env);
+    runCommand(table[i], p.options, p.args[i], env, givenAnswers(table[i], p.options, p.answers[i]));
     return;
   }
   io::out() << renderRootHelp(summaries_);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "session/client_version.h"
 #include "session/login_res.h"
 
@@ -33,6 +34,24 @@ struct Invocation {
   LoginRes session;
   Options options;
   std::vector<std::string> args;  // the positional arguments
+  // The answers given by name; the questions record theirs here as they are
+  // answered, so the implementation may change it.
+  mutable choosers::Answers answers;
+};
+
+// How an answer is given on the command line.
+enum class AnswerKind {
+  Value,   // --name VALUE, once
+  Values,  // --name VALUE, repeatable
+  Yes,     // --name answers yes
+  YesNo,   // --name answers yes, --no-name no
+};
+
+// An option that answers one of the command's questions.
+struct AnswerOption {
+  std::string_view name;  // without "--"
+  AnswerKind kind;
+  std::string_view help;  // says which shown field a value is matched against
 };
 
 using Implementation = void (*)(const Invocation&);
@@ -54,6 +73,7 @@ struct CommandSpec {
   std::string_view headerDescr;  // description of both headers
   Implementation run;
   std::optional<int> exitStatus;  // after the implementation returns; none: it ends the process
+  std::vector<AnswerOption> answers;  // the options that answer its questions, in asking order
 };
 
 const std::vector<CommandGroup>& commandGroups();

@@ -1,16 +1,16 @@
 #include "cli/completion_scripts.h"
 
+#include <algorithm>
+
 #include "cli/builtin_commands.h"
+#include "cli/command_table.h"
+#include "util/shell_word.h"
 
 namespace vorla::cli {
 namespace {
 
-// Quotes a text for single quotes in sh, zsh and fish ('\'' closes, escapes, reopens).
-std::string shQuoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+// Single quotes serve sh, zsh and fish alike.
+std::string shQuoted(std::string_view text) { return shellQuoted(text); }
 
 std::string psQuoted(std::string_view text) {
   std::string quoted = "'";
@@ -30,8 +30,38 @@ std::vector<std::string> commandWords() {
   return words;
 }
 
-// Every spelling of the options, "--version" included; with values: only those taking one.
-std::vector<std::string> optionWords(bool onlyWithValue) {
+bool takesValue(const AnswerOption& option) {
+  return option.kind == AnswerKind::Value || option.kind == AnswerKind::Values;
+}
+
+// The spellings of one answer option: "--name", and "--no-name" where it answers no.
+std::vector<std::string> answerSpellings(const AnswerOption& option) {
+  std::vector<std::string> words{"--" + std::string(option.name)};
+  if (option.kind == AnswerKind::YesNo) words.push_back("--no-" + std::string(option.name));
+  return words;
+}
+
+// The answer options of every command, once each, in table order.
+std::vector<const AnswerOption*> answerOptions() {
+  std::vector<const AnswerOption*> options;
+  for (const auto& spec : commandTable())
+    for (const auto& option : spec.answers)
+      if (std::none_of(options.begin(), options.end(),
+                       [&](const AnswerOption* o) { return o->name == option.name; }))
+        options.push_back(&option);
+  return options;
+}
+
+// The command's name and alias as one shell pattern ("promote|pro").
+std::string namePattern(const CommandSpec& spec) {
+  std::string pattern(spec.name);
+  if (!spec.alias.empty() && spec.alias != spec.name) pattern += "|" + std::string(spec.alias);
+  return pattern;
+}
+
+// Every spelling of the options, "--version" included, and with answers those
+// of every command; with values: only those taking one.
+std::vector<std::string> optionWords(bool onlyWithValue, bool withAnswers = true) {
   std::vector<std::string> words;
   for (const auto& option : persistentOptions()) {
     if (onlyWithValue && !option.takesValue) continue;
@@ -39,6 +69,11 @@ std::vector<std::string> optionWords(bool onlyWithValue) {
     words.push_back(std::string("--").append(option.name));
   }
   if (!onlyWithValue) words.push_back("--version");
+  if (!withAnswers) return words;
+  for (const AnswerOption* option : answerOptions()) {
+    if (onlyWithValue && !takesValue(*option)) continue;
+    for (auto& word : answerSpellings(*option)) words.push_back(std::move(word));
+  }
   return words;
 }
 
@@ -49,6 +84,19 @@ std::string shellWords() {
 
 }  // namespace
 
+// bash: the answer options each command adds to the candidates.
+std::string bashAnswerCases() {
+  std::string cases;
+  for (const auto& spec : commandTable()) {
+    if (spec.answers.empty()) continue;
+    std::vector<std::string> words;
+    for (const auto& option : spec.answers)
+      for (auto& word : answerSpellings(option)) words.push_back(std::move(word));
+    cases += "      " + namePattern(spec) + ") options+=" + shQuoted(" " + joined(words, " ")) + " ;;\n";
+  }
+  return cases;
+}
+
 std::string bashCompletion() {
   const std::string valueOptions = joined(optionWords(true), "|");
   return "# bash completion for vorlasdk: source it, or save it as\n"
@@ -56,7 +104,7 @@ std::string bashCompletion() {
          "_vorlasdk() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
          "  local commands=" + shQuoted(joined(commandWords(), " ")) + "\n"
-         "  local options=" + shQuoted(joined(optionWords(false), " ")) + "\n"
+         "  local options=" + shQuoted(joined(optionWords(false, false), " ")) + "\n"
          "  local i word command=\n"
          "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
          "    word=${COMP_WORDS[i]}\n"
@@ -71,6 +119,8 @@ std::string bashCompletion() {
          "    " + valueOptions + ") return 0 ;;\n"
          "  esac\n"
          "  if [[ $cur == -* ]]; then\n"
+         "    case $command in\n" + bashAnswerCases() +
+         "    esac\n"
          "    COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
          "  elif [[ -z $command || $command == help ]]; then\n"
          "    COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\"))\n"
@@ -79,6 +129,27 @@ std::string bashCompletion() {
          "  fi\n"
          "}\n"
          "complete -F _vorlasdk vorlasdk\n";
+}
+
+// zsh: the answer options of each command that has them, after its name.
+std::string zshAnswerCases() {
+  std::string cases;
+  for (const auto& spec : commandTable()) {
+    if (spec.answers.empty()) continue;
+    cases += "        " + namePattern(spec) + ") _arguments";
+    for (const auto& option : spec.answers) {
+      std::string help;
+      for (char c : option.help) help += (c == '[' || c == ']' || c == ':') ? std::string("\\") + c : std::string(1, c);
+      for (const auto& word : answerSpellings(option)) {
+        std::string spec_ = (takesValue(option) && option.kind == AnswerKind::Values ? "*" : "") + word +
+                            "[" + help + "]";
+        if (takesValue(option)) spec_ += ":" + std::string(option.name) + ":";
+        cases += " " + shQuoted(spec_);
+      }
+    }
+    cases += " ;;\n";
+  }
+  return cases;
 }
 
 std::string zshCompletion() {
@@ -115,7 +186,7 @@ std::string zshCompletion() {
          "    argument)\n"
          "      case $line[1] in\n"
          "        help) _describe -t commands 'vorlasdk command' commands ;;\n"
-         "        completion) _values shell " + shellWords() + " ;;\n"
+         "        completion) _values shell " + shellWords() + " ;;\n" + zshAnswerCases() +
          "      esac ;;\n"
          "  esac\n"
          "}\n"
@@ -138,6 +209,19 @@ std::string fishCompletion() {
   for (const auto& entry : completionCommands())
     script += "complete -c vorlasdk -n __fish_use_subcommand -a " + shQuoted(entry.word) +
               " -d " + shQuoted(entry.description) + "\n";
+  for (const AnswerOption* option : answerOptions()) {
+    std::string commands;
+    for (const auto& spec : commandTable())
+      if (std::any_of(spec.answers.begin(), spec.answers.end(),
+                      [&](const AnswerOption& o) { return o.name == option->name; })) {
+        commands += " " + std::string(spec.name);
+        if (!spec.alias.empty() && spec.alias != spec.name) commands += " " + std::string(spec.alias);
+      }
+    for (const auto& word : answerSpellings(*option))
+      script += "complete -c vorlasdk -n " + shQuoted("__fish_seen_subcommand_from" + commands) +
+                " -l " + word.substr(2) + (takesValue(*option) ? " -x" : "") + " -d " +
+                shQuoted(option->help) + "\n";
+  }
   script += "complete -c vorlasdk -n '__fish_seen_subcommand_from help' -a " +
             shQuoted(joined(commandWords(), " ")) + "\n";
   script += "complete -c vorlasdk -n '__fish_seen_subcommand_from completion' -a " +

@@ -55,6 +55,31 @@ void listSection(std::ostringstream& out, std::string_view title, std::string_vi
   for (const auto& row : commandsOf(group, summaries)) out << nameCell(row.name) << row.summary << "\n";
 }
 
+// "--cluster string", "--container strings", "--yes", "--[no-]publish-design".
+std::string answerCell(const AnswerOption& option) {
+  const std::string name(option.name);
+  switch (option.kind) {
+    case AnswerKind::Value: return "--" + name + " string";
+    case AnswerKind::Values: return "--" + name + " strings";
+    case AnswerKind::Yes: return "--" + name;
+    case AnswerKind::YesNo: return "--[no-]" + name;
+  }
+  return "--" + name;
+}
+
+// The options that answer the command's questions; a question without its
+// option is asked.
+void listAnswers(std::ostringstream& out, const std::vector<AnswerOption>& answers) {
+  size_t width = 0;
+  for (const auto& option : answers) width = std::max(width, answerCell(option).size());
+  out << "\nAnswers (a question without its option is asked):\n";
+  for (const auto& option : answers) {
+    std::string cell = answerCell(option);
+    cell.resize(width + 3, ' ');
+    out << "      " << cell << option.help << "\n";
+  }
+}
+
 }  // namespace
 
 std::string bannerText() {
@@ -97,6 +122,7 @@ std::string renderCommandHelp(const CommandSpec& spec, const std::string& summar
   if (!spec.alias.empty() && spec.alias != spec.name)
     out << "\nAliases:\n  " << spec.name << ", " << spec.alias << "\n";
   out << "\nFlags:\n" << kFlagsListing;
+  if (!spec.answers.empty()) listAnswers(out, spec.answers);
   return out.str();
 }
 

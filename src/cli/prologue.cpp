@@ -90,9 +90,10 @@ CommandEnv realCommandEnv() {
 }
 
 void runCommand(const CommandSpec& spec, const Options& options,
-                const std::vector<std::string>& args, const CommandEnv& env) {
+                const std::vector<std::string>& args, const CommandEnv& env,
+                choosers::Answers answers) {
   if (env.prepare) env.prepare();
-  const Invocation base{LoginRes{}, options, args};
+  const Invocation base{LoginRes{}, options, args, std::move(answers)};
   switch (spec.prologue) {
     case Prologue::None: env.implementation(spec, base); break;
     case Prologue::Review: runReview(spec, base, env); break;

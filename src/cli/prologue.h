@@ -28,6 +28,7 @@ CommandEnv realCommandEnv();
 // Runs the command; ends the process (ProcessExit) on every path but review's
 // returning implementation.
 void runCommand(const CommandSpec& spec, const Options& options,
-                const std::vector<std::string>& args, const CommandEnv& env);
+                const std::vector<std::string>& args, const CommandEnv& env,
+                choosers::Answers answers = choosers::Answers());
 
 }  // namespace vorla::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "choosers/answered.h"
 #include "choosers/docker_tag.h"
 #include "choosers/lookup_failure.h"
 #include "choosers/sprint_branch.h"
@@ -20,10 +21,10 @@ std::string teamAndSprintBranch(LoginRes& session, const Istanza& micro) {
 }
 
 std::vector<Docker> chooseContainers(const LoginRes& session, const std::string& microservice,
-                                     bool requireOne) {
+                                     bool requireOne, choosers::Answers* answers) {
   std::vector<Docker> chosen;
   for (;;) {
-    Docker docker = choosers::chooseDockerFromList(session, microservice, true);
+    Docker docker = choosers::chooseDockerFromList(session, microservice, true, answers);
     if (docker.GitRepo == choosers::kStopGitRepo) {
       if (!chosen.empty() || !requireOne) return chosen;
       io::out() << "There are no containers chosen\n";
@@ -45,7 +46,8 @@ std::vector<Docker> chooseContainers(const LoginRes& session, const std::string&
   }
 }
 
-std::string GetPipelinesList(const LoginRes& session, const EnviroStruc& env) {
+std::string GetPipelinesList(const LoginRes& session, const EnviroStruc& env,
+                             choosers::Answers* answers) {
   pb::PipelineListRequest request;
   request.set_gruppo(session.Gruppo);
   request.set_swbuild(env.SwBuild);
@@ -66,7 +68,8 @@ std::string GetPipelinesList(const LoginRes& session, const EnviroStruc& env) {
   for (const auto& p : reply.pipelines())
     list.rows.push_back({p.description(), p.description(), p.description(),
                          {{"Code:", p.code()}, {"Description:", p.description()}}});
-  return reply.pipelines(static_cast<int>(console::selectFromList(list))).code();
+  const size_t chosen = choosers::answeredRow(list, answers, choosers::answer::kPipeline, "pipeline");
+  return reply.pipelines(static_cast<int>(chosen)).code();
 }
 
 }  // namespace vorla::jobs

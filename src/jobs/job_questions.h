@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "choosers/records.h"
 #include "session/login_res.h"
 
@@ -20,13 +21,16 @@ std::string teamAndSprintBranch(LoginRes& session, const Istanza& micro);
 // chosen twice prints "Item already choosed"; the stop row with nothing
 // chosen yet prints "There are no containers chosen" and asks again when
 // requireOne is set, and ends the loop otherwise. Every container has DoBuild
-// set; the list keeps the order of choosing.
+// set; the list keeps the order of choosing. The answers "container" name
+// the dockers; when given, the loop ends once each is taken.
 std::vector<Docker> chooseContainers(const LoginRes& session, const std::string& microservice,
-                                     bool requireOne);
+                                     bool requireOne, choosers::Answers* answers = nullptr);
 
 // Lists the pipelines of the session's group for the environment's build
 // switch and returns the chosen one's code. A failed call prints its text
-// twice and leaves the list empty; an empty list ends with status 1.
-std::string GetPipelinesList(const LoginRes& session, const EnviroStruc& env);
+// twice and leaves the list empty; an empty list ends with status 1. The
+// answer "pipeline" names a pipeline's description.
+std::string GetPipelinesList(const LoginRes& session, const EnviroStruc& env,
+                             choosers::Answers* answers = nullptr);
 
 }  // namespace vorla::jobs

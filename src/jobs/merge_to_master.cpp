@@ -1,8 +1,8 @@
 #include "jobs/merge_to_master.h"
 
+#include "choosers/answered.h"
 #include "choosers/lookup_failure.h"
 #include "choosers/micro_chooser.h"
-#include "console/confirm.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "util/sanitize.h"
@@ -45,9 +45,9 @@ QaBuild readQaBuild(const std::string& microservice, const std::string& tenant,
 
 namespace vorla {
 
-void MergeToMaster(LoginRes loginres) {
+void MergeToMaster(LoginRes loginres, choosers::Answers* answers) {
   using namespace jobs;
-  const Istanza micro = choosers::chooseMicro(loginres.Token, Cluster{}, "promoteToMasterMs", false);
+  const Istanza micro = choosers::chooseMicro(loginres.Token, Cluster{}, "promoteToMasterMs", false, answers);
   const std::string sprintBranch = teamAndSprintBranch(loginres, micro);
   const std::string tenant = choosers::firstTenant(loginres);
   io::out() << "\n";
@@ -61,8 +61,10 @@ void MergeToMaster(LoginRes loginres) {
   io::out() << "\nThe Microservice is deployed in QA with the version: " << util::shownLine(first.VersioneMS)
             << "\n\nBuild Details:\n"
             << buildDetailsTable(qa.containers) << "\n";
-  console::confirmOrBye("I am going to promote the microservices: " + micro.Microserv +
-                        ". Are you sure?");
+  choosers::answeredConfirmOrBye(answers, choosers::answer::kYes,
+                                 "I am going to promote the microservices: " + micro.Microserv +
+                                     ". Are you sure?");
+  choosers::printRerunLine(answers);
 
   PipelineArgs job;
   fillSessionMembers(job, loginres);

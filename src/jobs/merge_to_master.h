@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "jobs/qa_build.h"
 #include "session/login_res.h"
 
@@ -26,6 +27,6 @@ namespace vorla {
 
 // Asks the microservice, shows its QA build and queues the merge to master of
 // its sprint branch. Ends the process on every path.
-void MergeToMaster(LoginRes loginres);
+void MergeToMaster(LoginRes loginres, choosers::Answers* answers = nullptr);
 
 }  // namespace vorla

@@ -6,7 +6,7 @@
 #include "choosers/lookup_failure.h"
 #include "choosers/micro_chooser.h"
 #include "choosers/sprint_branch.h"
-#include "console/confirm.h"
+#include "choosers/answered.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
@@ -55,7 +55,7 @@ std::string prodInstance(const std::string& cluster, const std::string& team,
 
 namespace vorla {
 
-void Migrate(LoginRes loginres, bool /*verbose*/, bool /*hotfix*/) {
+void Migrate(LoginRes loginres, bool /*verbose*/, bool /*hotfix*/, choosers::Answers* answers) {
   using namespace jobs;
   const auto market = getVorlaCluster();
   if (!market.ok()) {
@@ -69,12 +69,14 @@ void Migrate(LoginRes loginres, bool /*verbose*/, bool /*hotfix*/) {
   source.Profile = mp.Profile;
   source.ProfileDescr = mp.ProfileDescr;
 
-  const Cluster destination = choosers::ChooseCluster(loginres.Token);
+  const Cluster destination = choosers::ChooseCluster(loginres.Token, answers);
   // The microservices and their teams are the market place's, seen with its token.
-  const Istanza micro = choosers::chooseMicro(mp.ClusterToken, source, "deploy", false);
-  const std::string namespaceDst = console::promptText("Namespace destination");
+  const Istanza micro = choosers::chooseMicro(mp.ClusterToken, source, "deploy", false, answers);
+  const std::string namespaceDst =
+      choosers::answeredText(answers, choosers::answer::kNamespace, "Namespace destination");
   const std::string sourceTeam = choosers::getCurrentSprintBranch(micro.Group, mp.ClusterToken).team;
-  console::confirmOrBye("Are you sure to proceed");
+  choosers::answeredConfirmOrBye(answers, choosers::answer::kYes, "Are you sure to proceed");
+  choosers::printRerunLine(answers);
 
   MigrateRequest job;
   job.Istanza = prodInstance(source.Nome, sourceTeam, micro);

@@ -3,6 +3,7 @@
 // into one of the user's clusters, through a queued job.
 #include <string>
 
+#include "choosers/answers.h"
 #include "choosers/records.h"
 #include "session/login_res.h"
 
@@ -31,6 +32,6 @@ namespace vorla {
 // Asks the destination cluster, the microservice of the market place and the
 // namespace, and queues the migration. Ends the process on every path; the
 // two switches have no effect.
-void Migrate(LoginRes loginres, bool verbose, bool hotfix);
+void Migrate(LoginRes loginres, bool verbose, bool hotfix, choosers::Answers* answers = nullptr);
 
 }  // namespace vorla

@@ -4,12 +4,12 @@
 #include <optional>
 #include <variant>
 
+#include "choosers/answered.h"
 #include "choosers/cluster_environ.h"
 #include "choosers/docker_tag.h"
 #include "choosers/env_status.h"
 #include "choosers/lookup_failure.h"
 #include "choosers/micro_chooser.h"
-#include "console/confirm.h"
 #include "console/io.h"
 #include "util/sanitize.h"
 #include "jobs/job_members.h"
@@ -108,50 +108,55 @@ std::string masterBuildWarning() {
 
 // The promote flow; an app promotion (app) lists the server's apps, always
 // asks about the design and queues a job marked as an app.
-static void promoteFlow(LoginRes loginres, bool hotfix, bool app) {
+static void promoteFlow(LoginRes loginres, bool hotfix, bool app, choosers::Answers* answers) {
+  namespace answer = choosers::answer;
   PromotePlan plan;
   // The cluster, with a warning where only master builds can be seen.
-  plan.cluster = choosers::ChooseCluster(loginres.Token);
+  plan.cluster = choosers::ChooseCluster(loginres.Token, answers);
   if (plan.cluster.Profile == 2) io::out() << masterBuildWarning();
   // The stage and the domain the microservice gets there.
-  plan.env = choosers::chooseEnviron(loginres, plan.cluster.Nome, false);
+  plan.env = choosers::chooseEnviron(loginres, plan.cluster.Nome, false, answers);
   plan.cluster.Dominio = jobDomain(plan.cluster, plan.env);
   // A hotfix always builds.
   if (hotfix) plan.env.SwBuild = "1";
   const bool building = plan.env.SwBuild == "1";
   // The microservice, and the team and sprint branch of its group.
-  plan.micro = choosers::chooseMicro(loginres.Token, plan.cluster, "deploy", app);
+  plan.micro = choosers::chooseMicro(loginres.Token, plan.cluster, "deploy", app, answers);
   plan.sprintBranch = teamAndSprintBranch(loginres, plan.micro);
   // Someone is working in the stage: go on only when the user insists.
   if (choosers::getEnvStatus(loginres, plan.cluster.Nome, plan.micro.Microserv, plan.env.CodiceEnv) == "1")
-    console::confirmOrBye("This environment is LOCKED, do you want to proceed anyway");
+    choosers::answeredConfirmOrBye(answers, answer::kIgnoreLock,
+                                   "This environment is LOCKED, do you want to proceed anyway");
   // The containers to build.
-  if (building) plan.containers = chooseContainers(loginres, plan.micro.Microserv, true);
+  if (building) plan.containers = chooseContainers(loginres, plan.micro.Microserv, true, answers);
   // The pipeline.
   const std::string& stage = plan.env.CodiceEnv;
-  plan.pipeCode = (stage == "uat" || stage == "prod") ? GetPipelinesList(loginres, plan.env)
+  plan.pipeCode = (stage == "uat" || stage == "prod") ? GetPipelinesList(loginres, plan.env, answers)
                                                       : fixedPipelineCode(stage);
   // A hotfix builds from the branch of a tag; a promotion names the build to move.
   if (building && hotfix) {
     plan.sprintBranch =
-        choosers::chooseMsHotFixBranchTag(loginres, plan.containers.front().Nome).branch;
+        choosers::chooseMsHotFixBranchTag(loginres, plan.containers.front().Nome, answers).branch;
   } else if (!building) {
     plan.version = ChoosePromoteVersion(
         loginres, versionInstance(plan.cluster, plan.env, loginres.Team, plan.micro), stage,
-        plan.cluster.Nome);
+        plan.cluster.Nome, answers);
   }
   if (app) {
     // Every stage of an app may publish its design.
     io::out() << "\nYou are going to promote the app " << util::shownLine(plan.micro.Microserv) << " on cluster "
               << util::shownLine(plan.micro.Cluster) << "\n";
-    plan.publishAndDeploy = console::askConfirm("Do you need to publish the design?");
+    plan.publishAndDeploy = choosers::answeredConfirm(answers, answer::kPublishDesign,
+                                                      "Do you need to publish the design?");
   } else if (stage == "int") {
     // An int build: where it goes, and whether the design is published.
     plan.migrateInt = announceFurtherClusters(plan.micro);
     io::out() << "\n" << buildAndDeployLine(plan.micro) << "\n";
-    plan.publishAndDeploy = console::askConfirm("Do you need to publish the design?");
+    plan.publishAndDeploy = choosers::answeredConfirm(answers, answer::kPublishDesign,
+                                                      "Do you need to publish the design?");
   }
-  console::confirmOrBye("Are you sure to proceed");
+  choosers::answeredConfirmOrBye(answers, answer::kYes, "Are you sure to proceed");
+  choosers::printRerunLine(answers);
   submitJob(toJson(promoteJob(plan, loginres, app)), loginres,
             promoteNotice(plan.pipeCode, plan.micro.Microserv, containersText(plan.containers),
                           loginres.Email));
@@ -161,12 +166,12 @@ static void promoteFlow(LoginRes loginres, bool hotfix, bool app) {
 
 namespace vorla {
 
-void Promote(LoginRes loginres, bool /*verbose*/, bool hotfix) {
-  jobs::promoteFlow(std::move(loginres), hotfix, false);
+void Promote(LoginRes loginres, bool /*verbose*/, bool hotfix, choosers::Answers* answers) {
+  jobs::promoteFlow(std::move(loginres), hotfix, false, answers);
 }
 
-void PromoteApp(LoginRes loginres, bool /*verbose*/, bool hotfix) {
-  jobs::promoteFlow(std::move(loginres), hotfix, true);
+void PromoteApp(LoginRes loginres, bool /*verbose*/, bool hotfix, choosers::Answers* answers) {
+  jobs::promoteFlow(std::move(loginres), hotfix, true, answers);
 }
 
 }  // namespace vorla

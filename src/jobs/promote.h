@@ -3,6 +3,7 @@
 // promote an existing build into a stage, through a queued job.
 #include <string>
 
+#include "choosers/answers.h"
 #include "choosers/records.h"
 #include "session/login_res.h"
 
@@ -26,12 +27,14 @@ namespace vorla {
 
 // Asks cluster, stage, microservice and what to build or promote, and queues
 // the job; hotfix builds from a hotfix branch. Ends the process on every path.
-// The verbose switch is not used.
-void Promote(LoginRes loginres, bool verbose, bool hotfix);
+// The verbose switch is not used. Each question first looks for its answer
+// among answers (null: every question is asked).
+void Promote(LoginRes loginres, bool verbose, bool hotfix, choosers::Answers* answers = nullptr);
 
 // The same flow for an app: the server's app list, the design question in
 // every stage, no further clusters; the job is marked as an app promotion.
 // The handler always passes hotfix off.
-void PromoteApp(LoginRes loginres, bool verbose, bool hotfix);
+void PromoteApp(LoginRes loginres, bool verbose, bool hotfix,
+                choosers::Answers* answers = nullptr);
 
 }  // namespace vorla

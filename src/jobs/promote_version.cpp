@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "choosers/answered.h"
 #include "choosers/lookup_failure.h"
 #include "jobs/build_detail.h"
 #include "console/io.h"
@@ -98,7 +99,8 @@ console::SelectList versionSelectList(const std::vector<VersionModel>& versions)
 }
 
 std::string ChoosePromoteVersion(const LoginRes& session, const std::string& istanza,
-                                 const std::string& enviro, const std::string& cluster) {
+                                 const std::string& enviro, const std::string& cluster,
+                                 choosers::Answers* answers) {
   net::HttpRequest request;
   request.method = "POST";
   request.url = getApiHost() + "/api/v4/devops/promoteVersionList";
@@ -119,7 +121,9 @@ std::string ChoosePromoteVersion(const LoginRes& session, const std::string& ist
   std::vector<VersionModel> versions;
   for (const auto& row : parseVersions(reply.value().body)) versions.push_back(toVersionModel(row));
   if (versions.empty()) endWithoutVersions(enviro);
-  return versions[console::selectFromList(versionSelectList(versions))].Version;
+  return versions[choosers::answeredRow(versionSelectList(versions), answers,
+                                        choosers::answer::kPodVersion, "version")]
+      .Version;
 }
 
 }  // namespace vorla::jobs

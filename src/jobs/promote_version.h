@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "console/select_list.h"
 #include "session/login_res.h"
 
@@ -26,10 +27,11 @@ struct VersionModel {
 };
 
 // Lists the builds of the instance that can go into the environment and
-// returns the chosen version. Ends the process (status 0) when the lookup
-// fails or there is nothing to choose.
+// returns the chosen version; the answer "pod-version" names a Version. Ends
+// the process (status 0) when the lookup fails or there is nothing to choose.
 std::string ChoosePromoteVersion(const LoginRes& session, const std::string& istanza,
-                                 const std::string& enviro, const std::string& cluster);
+                                 const std::string& enviro, const std::string& cluster,
+                                 choosers::Answers* answers = nullptr);
 
 // The request body: Cluster, ClusterOwner, Enviro, Istanza, Tenant in this order.
 std::string versionListBody(const std::string& cluster, const std::string& clusterOwner,

@@ -1,8 +1,8 @@
 #include "jobs/regeneration.h"
 
+#include "choosers/answered.h"
 #include "choosers/cluster_environ.h"
 #include "choosers/micro_chooser.h"
-#include "console/confirm.h"
 #include "console/io.h"
 #include "util/sanitize.h"
 #include "jobs/job_members.h"
@@ -26,30 +26,33 @@ std::string designLine(Regeneration kind, const Istanza& micro) {
 
 }  // namespace
 
-void regenerate(LoginRes loginres, Regeneration kind) {
+void regenerate(LoginRes loginres, Regeneration kind, choosers::Answers* answers) {
+  namespace answer = choosers::answer;
   const bool configMap = kind == Regeneration::ConfigMap;
-  Cluster cluster = choosers::ChooseCluster(loginres.Token);
-  EnviroStruc env = choosers::chooseEnviron(loginres, cluster.Nome, true);
+  Cluster cluster = choosers::ChooseCluster(loginres.Token, answers);
+  EnviroStruc env = choosers::chooseEnviron(loginres, cluster.Nome, true, answers);
   cluster.Dominio = jobDomain(cluster, env);
   // A regeneration builds nothing: the pipelines offered are those that do not build.
   std::string pipeCode = "DEP";
   if (!configMap) {
     env.SwBuild = "0";
-    pipeCode = GetPipelinesList(loginres, env);
+    pipeCode = GetPipelinesList(loginres, env, answers);
   }
-  const Istanza micro = choosers::chooseMicro(loginres.Token, cluster, "deploy", false);
+  const Istanza micro = choosers::chooseMicro(loginres.Token, cluster, "deploy", false, answers);
   const std::string sprintBranch = teamAndSprintBranch(loginres, micro);
   // A configmap may come with containers; none at all is a valid answer.
   std::vector<Docker> containers;
   if (configMap && env.SwBuild == "1")
-    containers = chooseContainers(loginres, micro.Microserv, false);
+    containers = chooseContainers(loginres, micro.Microserv, false, answers);
   bool publishAndDeploy = false;
   const std::string line = designLine(kind, micro);
   if (env.CodiceEnv == "int" && !line.empty()) {
     io::out() << "\n" << util::shownLine(line) << "\n";
-    publishAndDeploy = console::askConfirm("Do you want to publish the design?");
+    publishAndDeploy = choosers::answeredConfirm(answers, answer::kPublishDesign,
+                                                 "Do you want to publish the design?");
   }
-  console::confirmOrBye("Are you sure to proceed");
+  choosers::answeredConfirmOrBye(answers, answer::kYes, "Are you sure to proceed");
+  choosers::printRerunLine(answers);
 
   PipelineArgs job;
   fillSessionMembers(job, loginres);
@@ -83,16 +86,16 @@ void regenerate(LoginRes loginres, Regeneration kind) {
 
 namespace vorla {
 
-void MetadataRegen(LoginRes loginres, bool /*verbose*/) {
-  jobs::regenerate(std::move(loginres), jobs::Regeneration::Metadata);
+void MetadataRegen(LoginRes loginres, bool /*verbose*/, choosers::Answers* answers) {
+  jobs::regenerate(std::move(loginres), jobs::Regeneration::Metadata, answers);
 }
 
-void ConfigMapRegen(LoginRes loginres, bool /*verbose*/) {
-  jobs::regenerate(std::move(loginres), jobs::Regeneration::ConfigMap);
+void ConfigMapRegen(LoginRes loginres, bool /*verbose*/, choosers::Answers* answers) {
+  jobs::regenerate(std::move(loginres), jobs::Regeneration::ConfigMap, answers);
 }
 
-void VirtualServiceRegen(LoginRes loginres, bool /*verbose*/) {
-  jobs::regenerate(std::move(loginres), jobs::Regeneration::VirtualService);
+void VirtualServiceRegen(LoginRes loginres, bool /*verbose*/, choosers::Answers* answers) {
+  jobs::regenerate(std::move(loginres), jobs::Regeneration::VirtualService, answers);
 }
 
 }  // namespace vorla

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "session/login_res.h"
 
 namespace vorla {
@@ -12,7 +13,9 @@ namespace vorla {
 // The missing workstation tools as text; empty when nothing is missing.
 std::string CheckExecutable();
 
-void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args);
+// Each question first looks for its answer among answers (null: every question is asked).
+void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args,
+               choosers::Answers* answers = nullptr);
 void Down(LoginRes loginres, std::vector<std::string> args);
 void Up(LoginRes loginres, std::string secret, std::vector<std::string> args);
 

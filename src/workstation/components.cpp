@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "choosers/answered.h"
 #include "console/io.h"
 
 namespace vorla::workstation {
@@ -24,7 +25,11 @@ console::SelectList actionSelectList() {
   return list;
 }
 
-std::string ChooseActionOnDocker() { return developerActions()[console::selectFromList(actionSelectList())].Value; }
+std::string ChooseActionOnDocker(choosers::Answers* answers) {
+  return developerActions()[choosers::answeredRow(actionSelectList(), answers,
+                                                  choosers::answer::kAction, "action")]
+      .Value;
+}
 
 std::vector<ComponentRow> componentRows(const Microservice& ms) {
   std::vector<ComponentRow> rows;
@@ -45,11 +50,15 @@ console::SelectList componentSelectList(const std::vector<ComponentRow>& rows) {
   return list;
 }
 
-std::vector<ComponentRow> chooseMsComponent(const Microservice& ms) {
+std::vector<ComponentRow> chooseMsComponent(const Microservice& ms, choosers::Answers* answers) {
+  namespace answer = choosers::answer;
   std::vector<ComponentRow> rows = componentRows(ms);
   std::vector<ComponentRow> chosen;
   while (true) {
-    const size_t index = console::selectFromList(componentSelectList(rows));
+    if (answers && answers->everyGivenTaken(answer::kContainer)) break;
+    // The stop row sorts first ("-1"); a name never matches it.
+    const size_t index = choosers::answeredRow(componentSelectList(rows), answers, answer::kContainer,
+                                               "container", 1);
     if (io::inputEnded() || rows[index].Id == kStopComponentId) break;
     chosen.push_back(rows[index]);
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "console/select_list.h"
 #include "workstation/records.h"
 
@@ -11,8 +12,8 @@ namespace vorla::workstation {
 // The three actions in list order.
 const std::vector<ActionDocker>& developerActions();
 console::SelectList actionSelectList();
-// The chosen action's value.
-std::string ChooseActionOnDocker();
+// The chosen action's value; the answer "action" names an action as listed.
+std::string ChooseActionOnDocker(choosers::Answers* answers = nullptr);
 
 struct ComponentRow {
   std::string Id;  // position in the microservice as text; "-1" for the stop row
@@ -26,7 +27,9 @@ std::vector<ComponentRow> componentRows(const Microservice& ms);
 console::SelectList componentSelectList(const std::vector<ComponentRow>& rows);
 
 // Asks for components until the stop row; the chosen ones, then the stop row.
-// Ended input counts as the stop row.
-std::vector<ComponentRow> chooseMsComponent(const Microservice& ms);
+// Ended input counts as the stop row. The answers "container" name the
+// components; when given, the choice ends once each is taken.
+std::vector<ComponentRow> chooseMsComponent(const Microservice& ms,
+                                            choosers::Answers* answers = nullptr);
 
 }  // namespace vorla::workstation

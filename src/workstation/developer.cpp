@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "choosers/answered.h"
 #include "choosers/docker_tag.h"
 #include "choosers/lookup_failure.h"
 #include "choosers/micro_chooser.h"
 #include "choosers/sprint_branch.h"
-#include "console/confirm.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
@@ -48,9 +48,10 @@ void requirePlainNames(const DeveloperPlan& plan) {
   for (const auto& pod : plan.ms.Pods) check("component", pod.Docker);
 }
 
-void askComponentsAndIssue(DeveloperPlan& plan, const LoginRes& loginRes, const WorkstationServices& services) {
+void askComponentsAndIssue(DeveloperPlan& plan, const LoginRes& loginRes, const WorkstationServices& services,
+                           choosers::Answers* answers) {
   while (true) {
-    const auto rows = chooseMsComponent(plan.ms);
+    const auto rows = chooseMsComponent(plan.ms, answers);
     for (const auto& r : rows)
       if (r.Id != kStopComponentId) plan.chosen.insert(r.Docker);
     if (!plan.chosen.empty()) break;
@@ -58,7 +59,8 @@ void askComponentsAndIssue(DeveloperPlan& plan, const LoginRes& loginRes, const 
     io::out() << "\n *** You must choose at least 1 component ***\n\n";
   }
   while (true) {
-    const std::string issue = upperAscii(console::promptText("Issue"));
+    const bool given = answers && answers->isGiven(choosers::answer::kIssue);
+    const std::string issue = upperAscii(choosers::answeredText(answers, choosers::answer::kIssue, "Issue"));
     if (io::inputEnded() && issue.empty()) exitProcess(0);
     const auto branch = services.checkIssue(issue, plan.userLogin, loginRes);
     if (branch.ok()) {
@@ -66,6 +68,7 @@ void askComponentsAndIssue(DeveloperPlan& plan, const LoginRes& loginRes, const 
       return;
     }
     printFramed(branch.error());
+    if (given) exitProcess(1);  // asking again would get the same answer
   }
 }
 
@@ -101,7 +104,7 @@ Istanza getMicroDetail(const std::string& token, const Cluster& cluster, const s
 }
 
 void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vector<std::string>& args,
-                  const WorkstationServices& services) {
+                  const WorkstationServices& services, choosers::Answers* answers) {
   const bool argumentForm = !args.empty();
   static const char* usage = "Usage: vorlasdk developer - <continue|init|hotfix> <microservice> <component> <issue>";
   if (argumentForm && args.size() < 5) endWith(usage, 1);
@@ -112,12 +115,12 @@ void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vecto
   if (!keyFile.ok()) endWith(keyFile.error(), 0);
   plan.keyFile = keyFile.value();
   plan.userLogin = cleanLogin(loginRes.Login);
-  plan.action = argumentForm ? args[1] : ChooseActionOnDocker();
+  plan.action = argumentForm ? args[1] : ChooseActionOnDocker(answers);
 
   Cluster cluster;
   cluster.Nome = loginRes.Stage;
   plan.instance = argumentForm ? getMicroDetail(loginRes.Token, cluster, "developer", args)
-                               : choosers::chooseMicro(loginRes.Token, cluster, "developer", false);
+                               : choosers::chooseMicro(loginRes.Token, cluster, "developer", false, answers);
   if (plan.instance.Group == loginRes.Gruppo) {
     plan.sprintBranch = loginRes.CurrentSprintBranchMs.CurrentBranch;
   } else {
@@ -141,9 +144,9 @@ void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vecto
   if (plan.ms.Pods.empty()) endWith("The microservice " + plan.instance.Nome + " has no components", 0);
 
   if (plan.action == "hotfix") {
-    const Docker docker = choosers::chooseDockerFromList(loginRes, plan.instance.Nome, false);
+    const Docker docker = choosers::chooseDockerFromList(loginRes, plan.instance.Nome, false, answers);
     plan.chosen.insert(docker.Nome);
-    const auto hotfix = choosers::chooseMsHotFixBranchTag(loginRes, docker.Nome);
+    const auto hotfix = choosers::chooseMsHotFixBranchTag(loginRes, docker.Nome, answers);
     plan.issueBranch = hotfix.branch;
     plan.sprintBranch = hotfix.tag;
   } else if (argumentForm) {
@@ -153,9 +156,12 @@ void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vecto
     if (branch.ok()) plan.issueBranch = branch.value();
     else printFramed(branch.error());
   } else {
-    askComponentsAndIssue(plan, loginRes, services);
+    askComponentsAndIssue(plan, loginRes, services, answers);
   }
-  if (!argumentForm) console::confirmOrBye("Are you sure to proceed");
+  if (!argumentForm) {
+    choosers::answeredConfirmOrBye(answers, choosers::answer::kYes, "Are you sure to proceed");
+    choosers::printRerunLine(answers);
+  }
   prepareWorkstation(plan, loginRes, secret, services);
 }
 
@@ -163,8 +169,10 @@ void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vecto
 
 namespace vorla {
 
-void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args) {
-  workstation::runDeveloper(std::move(loginres), secret, args, workstation::productionServices());
+void Developer(LoginRes loginres, std::string secret, std::vector<std::string> args,
+               choosers::Answers* answers) {
+  workstation::runDeveloper(std::move(loginres), secret, args, workstation::productionServices(),
+                            answers);
 }
 
 }  // namespace vorla

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "choosers/records.h"
 #include "session/login_res.h"
 #include "workstation/records.h"
@@ -25,8 +26,10 @@ struct DeveloperPlan {
   std::string userLogin;
 };
 
+// Each question first looks for its answer among answers (null: every
+// question is asked); a given issue that fails its check ends with status 1.
 void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vector<std::string>& args,
-                  const WorkstationServices& services);
+                  const WorkstationServices& services, choosers::Answers* answers = nullptr);
 
 // The argument form's instance: every list entry of the microservice name.
 Istanza getMicroDetail(const std::string& token, const Cluster& cluster, const std::string& swAction,

@@ -264,6 +264,61 @@ TEST_F(DeveloperTest, EndedInputStopsTheQuestions) {
   EXPECT_FALSE(fs::exists(root()));
 }
 
+// The questions answered by name ask nothing and do what the typed answers
+// did; the interactive run on a terminal prints the command line that says so.
+TEST_F(DeveloperTest, AnswersByNameDoWhatTheTypedAnswersDid) {
+  const std::string keys = std::string(kDown) + "\r" + "\r" +  // Init job, first microservice
+                           kDown + "\r" + "\r" + "abc-1\r" + "y\r";  // dkapi, stop, issue, yes
+  choosers::Answers typed("developer");
+  std::string out;
+  {
+    test::ConsoleCapture console(keys, true);
+    EXPECT_FALSE(test::exitStatusOf([&] { runDeveloper(session(), "", {}, services, &typed); }));
+    out = test::stripAnsi(console.out());
+  }
+  EXPECT_NE(out.find("Run it again without questions: vorlasdk developer --action 'Init job' --ms "
+                     "mssettings --container dkapi --issue abc-1 --yes\n"),
+            std::string::npos)
+      << out;
+  const std::vector<std::string> typedCalls = calls;
+  ASSERT_EQ(callsStarting("clone").size(), 1u);
+
+  calls.clear();
+  choosers::Answers given("developer");
+  for (const auto& answer : typed.taken()) given.give(answer.name, answer.value);
+  const auto r = test::capture([&] { runDeveloper(session(), "", {}, services, &given); });
+  EXPECT_FALSE(r.exitStatus) << r.out;
+  EXPECT_EQ(calls, typedCalls);
+  for (const char* question : {"Choose", "Issue: ", "[y/N]", "Run it again"})
+    EXPECT_EQ(r.out.find(question), std::string::npos) << question << "\n" << r.out;
+}
+
+TEST_F(DeveloperTest, AGivenAnswerThatFitsNothingEndsBeforeAnyChange) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> given;
+    std::string shown;
+  } cases[] = {
+      {"UnknownAction", {{"action", "init"}}, "No action named 'init'. Available: Continue job, Init job, Hotfix\n"},
+      {"UnknownComponent",
+       {{"action", "Init job"}, {"ms", "mssettings"}, {"container", "dkapi"}, {"container", "api"}},
+       "No container named 'api'. Available: dkweb\n"},
+      {"IssueThatFailsItsCheck",
+       {{"action", "Continue job"}, {"ms", "mssettings"}, {"container", "dkweb"}, {"issue", "bad-1"}},
+       "\n *** Issue BAD-1 not found ***\n\n"},
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    choosers::Answers given("developer");
+    for (const auto& [name, value] : c.given) given.give(name, value);
+    const auto r = test::capture([&] { runDeveloper(session(), "", {}, services, &given); });
+    EXPECT_EQ(r.exitStatus, 1) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_TRUE(callsStarting("clone").empty()) << c.name;
+    EXPECT_FALSE(fs::exists(root())) << c.name;
+  }
+}
+
 TEST_F(DeveloperTest, FailureRows) {
   struct Case {
     const char* name;

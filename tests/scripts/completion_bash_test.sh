@@ -22,6 +22,13 @@ cases=(
   "vorlasdk -v completion |bash zsh fish powershell"
   "vorlasdk help virt|virtualServiceRegen"
   "vorlasdk promote |"
+  "vorlasdk pro --c|--canary --cluster --container"
+  "vorlasdk promote --cluster GKE --e|--env"
+  "vorlasdk promote --pod-version |"
+  "vorlasdk hot --no|--no-publish-design"
+  "vorlasdk env --s|--secret --set-status"
+  "vorlasdk dv --c|--canary --container"
+  "vorlasdk up --c|--canary"
   "vorlasdk dv --token |"
   "vorlasdk nosuch|"
 )

@@ -1,0 +1,55 @@
+#include "choosers/answers.h"
+
+#include "console/io.h"
+#include "util/sanitize.h"
+#include "util/shell_word.h"
+
+namespace vorla::choosers {
+
+void Answers::give(std::string_view name, std::string value) {
+  given_[std::string(name)].push_back(std::move(value));
+}
+
+bool Answers::isGiven(std::string_view name) const { return given_.find(name) != given_.end(); }
+
+std::optional<std::string> Answers::takeGiven(std::string_view name) {
+  const auto it = given_.find(name);
+  if (it == given_.end()) return std::nullopt;
+  size_t& used = used_[std::string(name)];
+  if (used >= it->second.size()) return std::nullopt;
+  return it->second[used++];
+}
+
+bool Answers::everyGivenTaken(std::string_view name) const {
+  const auto it = given_.find(name);
+  if (it == given_.end()) return false;
+  const auto used = used_.find(name);
+  return used != used_.end() && used->second >= it->second.size();
+}
+
+void Answers::record(std::string_view name, std::string value) {
+  taken_.push_back({std::string(name), std::move(value), false});
+}
+
+void Answers::recordYesNo(std::string_view name, bool yes) {
+  taken_.push_back({std::string(name), std::string(yes ? kAnswerYes : kAnswerNo), true});
+}
+
+std::string rerunCommandLine(const Answers& answers) {
+  std::string line = "vorlasdk " + answers.command();
+  for (const auto& answer : answers.taken()) {
+    if (!answer.yesNo) line += " --" + answer.name + " " + shellWord(answer.value);
+    else if (answer.value == kAnswerYes) line += " --" + answer.name;
+    else line += " --no-" + answer.name;
+  }
+  return line;
+}
+
+void printRerunLine(const Answers* answers) {
+  if (!answers || !answers->askedSomething() || !io::outputIsTerminal()) return;
+  // Values come from the server: control characters must not reach the terminal.
+  io::out() << "Run it again without questions: " << util::shownLine(rerunCommandLine(*answers))
+            << "\n" << std::flush;
+}
+
+}  // namespace vorla::choosers

@@ -1,0 +1,86 @@
+#pragma once
+// The answers a command was given by name on the command line, and those its
+// questions have taken so far, given or asked. A chooser that finds its answer
+// here asks nothing; the answers taken give the command line that runs the
+// same command again without questions.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorla::choosers {
+
+// The names of the answers, as the long options spell them without "--".
+namespace answer {
+inline constexpr std::string_view kCluster = "cluster";
+inline constexpr std::string_view kEnv = "env";
+inline constexpr std::string_view kMs = "ms";
+inline constexpr std::string_view kApp = "app";
+inline constexpr std::string_view kContainer = "container";
+inline constexpr std::string_view kTag = "tag";
+inline constexpr std::string_view kPipeline = "pipeline";
+inline constexpr std::string_view kPodVersion = "pod-version";
+inline constexpr std::string_view kIgnoreLock = "ignore-lock";
+inline constexpr std::string_view kPublishDesign = "publish-design";
+inline constexpr std::string_view kYes = "yes";
+inline constexpr std::string_view kNamespace = "namespace";  // migrate: the destination
+inline constexpr std::string_view kAction = "action";  // developer: continue, init, hotfix
+inline constexpr std::string_view kIssue = "issue";
+inline constexpr std::string_view kSetStatus = "set-status";  // envstatus: "lock" or "unlock"
+}  // namespace answer
+
+// A yes/no answer is "y" or "n".
+inline constexpr std::string_view kAnswerYes = "y";
+inline constexpr std::string_view kAnswerNo = "n";
+
+class Answers {
+ public:
+  // The command as it is typed again, options that are no answers included
+  // ("promote --canary").
+  explicit Answers(std::string command = "") : command_(std::move(command)) {}
+
+  // An answer given on the command line; a repeatable one may come many times.
+  void give(std::string_view name, std::string value);
+  // Whether any answer was given under the name.
+  bool isGiven(std::string_view name) const;
+  // The next given answer under the name not taken yet; none when every one
+  // was taken or none was given.
+  std::optional<std::string> takeGiven(std::string_view name);
+  // Whether answers were given under the name and every one is taken.
+  bool everyGivenTaken(std::string_view name) const;
+
+  // The answer a question took, given or asked, in the order of the questions.
+  void record(std::string_view name, std::string value);
+  void recordYesNo(std::string_view name, bool yes);
+  // A question was put to the user.
+  void noteAsked() { asked_ = true; }
+  bool askedSomething() const { return asked_; }
+
+  const std::string& command() const { return command_; }
+  struct Taken {
+    std::string name;
+    std::string value;  // for a yes/no answer "y" or "n"
+    bool yesNo = false;
+  };
+  const std::vector<Taken>& taken() const { return taken_; }
+
+ private:
+  std::string command_;
+  std::map<std::string, std::vector<std::string>, std::less<>> given_;
+  std::map<std::string, size_t, std::less<>> used_;
+  std::vector<Taken> taken_;
+  bool asked_ = false;
+};
+
+// The command line that runs the command again with the answers taken:
+// "vorlasdk <command> --cluster GKE --env int --yes", each value a shell word.
+// A yes answer is the bare option, a no answer "--no-<name>".
+std::string rerunCommandLine(const Answers& answers);
+
+// After an interactive run that queues or changes something: on a terminal,
+// the line "Run it again without questions: <command line>". Nothing without
+// a terminal, nothing when no question was asked, nothing without answers.
+void printRerunLine(const Answers* answers);
+
+}  // namespace vorla::choosers
