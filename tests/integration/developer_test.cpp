@@ -305,7 +305,7 @@ TEST_F(DeveloperTest, AGivenAnswerThatFitsNothingEndsBeforeAnyChange) {
        "No container named 'api'. Available: dkweb\n"},
       {"IssueThatFailsItsCheck",
        {{"action", "Continue job"}, {"ms", "mssettings"}, {"container", "dkweb"}, {"issue", "bad-1"}},
-       "\n *** Issue BAD-1 not found ***\n\n"},
+       "\n ***  Issue BAD-1 not found  ***\n\n"},
   };
   for (const auto& c : cases) {
     calls.clear();

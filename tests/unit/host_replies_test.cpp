@@ -19,6 +19,11 @@ TEST(HostReplies, ReadTheMembersTheyNeed) {
   EXPECT_EQ(issue.value().summary, "Fix");
   EXPECT_EQ(issue.value().assignee, "Anna");
 
+  // A number beyond a double spoils nothing: the reply is read for what it holds.
+  const auto huge = decodeTrackedIssue(R"({"key":"A-1","id":1e400})");
+  ASSERT_TRUE(huge.ok()) << huge.error();
+  EXPECT_EQ(huge.value().key, "A-1");
+
   const auto dev = decodeDevStatus(R"({"detail":[{"branches":[{"repository":{"name":"a"}},{"repository":{}}]}]})");
   ASSERT_TRUE(dev.ok()) << dev.error();
   EXPECT_TRUE(dev.value().hasDetail);
@@ -35,7 +40,6 @@ TEST(HostReplies, AReplyTheyCannotReadFailsNamingIt) {
   struct Case {
     std::string body, error;
   } cases[] = {
-      {R"({"key":"A-1","id":1e400})", issue + "number overflow parsing '1e400'"},
       {"garbage", issue + "parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: 'g'"},
       {"[1]", issue + "array is not an object"},
       {"", issue + "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -48,12 +52,12 @@ TEST(HostReplies, AReplyTheyCannotReadFailsNamingIt) {
     ASSERT_FALSE(decoded.ok()) << c.body;
     EXPECT_EQ(decoded.error(), c.error);
   }
-  EXPECT_EQ(decodeHostRef(R"({"object":{"sha":1e999}})").error(),
-            "cannot read the git host's reference reply: number overflow parsing '1e999'");
+  EXPECT_EQ(decodeHostRef(R"({"object":{"sha":true}})").error(),
+            "cannot read the git host's reference reply: member \"sha\": boolean is not a string");
   EXPECT_EQ(decodeDevStatus(R"({"detail":[{"branches":{}}]})").error(),
             "cannot read the issue tracker's development details: member \"branches\": object is not a list");
-  EXPECT_EQ(decodeCloneHref(R"({"links":{"clone":[{"href":-1e500}]}})").error(),
-            "cannot read the git host's repository reply: number overflow parsing '-1e500'");
+  EXPECT_EQ(decodeCloneHref(R"({"links":{"clone":[{"href":-1}]}})").error(),
+            "cannot read the git host's repository reply: member \"href\": number is not a string");
 }
 
 }  // namespace
