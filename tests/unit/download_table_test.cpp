@@ -18,12 +18,14 @@ const std::string kBuild = "PK\x03\x04 the build";
 // The reply to ?file=win with the build folder given as downloadDir.
 std::string fetchWin(const std::string& downloadDir) {
   const httpd::RequestHead head{"GET", "/api/v4/vorlasdk/download/?file=win", 1, false, std::nullopt, false};
-  std::string reply;
-  httpd::download({head, false}, downloadDir, [&](std::string_view bytes) {
-    reply.append(bytes);
-    return true;
-  });
-  return reply;
+  httpd::Reply reply = httpd::download({head, false}, downloadDir);
+  std::string bytes = reply.bytes;
+  if (reply.file) {  // a large build's body comes from the opened file
+    std::string body(reply.fileSize, '\0');
+    if (reply.file->readAt(body.data(), body.size(), reply.fileOffset) != static_cast<long long>(body.size())) return {};
+    bytes += body;
+  }
+  return bytes;
 }
 
 class DownloadTable : public ::testing::Test {
