@@ -17,6 +17,7 @@
 #include "platform/standard_output.h"
 #include "platform/tcp.h"
 #include "support/env_override.h"
+#include "windows/loopback_client.h"
 
 namespace vorla {
 namespace {
@@ -27,50 +28,8 @@ using platform::Millis;
 using platform::Poller;
 using platform::TcpListener;
 
-constexpr Millis kFailSafe{10000};  // only a failing test ever waits this long
-
-// A blocking loopback client, its reads bounded by the fail-safe.
-class Client {
- public:
-  Client(int family, int port) : socket_(::socket(family, SOCK_STREAM, IPPROTO_TCP)) {
-    const DWORD ms = static_cast<DWORD>(kFailSafe.count());
-    ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
-    if (family == AF_INET6) {
-      sockaddr_in6 a{};
-      a.sin6_family = AF_INET6;
-      a.sin6_addr = in6addr_loopback;
-      a.sin6_port = htons(static_cast<u_short>(port));
-      connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    } else {
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<u_short>(port));
-      connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-  }
-  ~Client() { closesocket(socket_); }
-  bool connected() const { return connected_; }
-  void send(const std::string& bytes) { ::send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0); }
-  void shutdownSending() { ::shutdown(socket_, SD_SEND); }
-  // Everything up to the peer's end; the Winsock error when the stream ends otherwise.
-  std::string readToEnd(int& error) {
-    std::string all;
-    char buf[64 * 1024];
-    for (;;) {
-      const int n = ::recv(socket_, buf, sizeof buf, 0);
-      if (n <= 0) {
-        error = n == 0 ? 0 : WSAGetLastError();
-        return all;
-      }
-      all.append(buf, static_cast<size_t>(n));
-    }
-  }
-
- private:
-  SOCKET socket_;
-  bool connected_ = false;
-};
+constexpr Millis kFailSafe = test::kLoopbackFailSafe;
+using Client = test::LoopbackClient;
 
 bool underWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
