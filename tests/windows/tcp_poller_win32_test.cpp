@@ -97,37 +97,42 @@ TEST(TcpWindows, SecondListenerOnThePortFails) {
   EXPECT_EQ(error.rfind("listen tcp :" + std::to_string(port) + ": bind: ", 0), 0u) << error;
 }
 
-TEST(TcpWindows, ReceiveReportsNothingYetThenTheBytesThenTheEnd) {
-  auto listener = openListener();
-  auto poller = newPoller();
-  ASSERT_TRUE(listener && poller);
-  Client client(AF_INET, listener->port());
-  auto connection = acceptOne(*listener, *poller);
-  ASSERT_TRUE(connection);
+// One accepted connection, its loopback client and a poller.
+class TcpConnectionWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listener = openListener();
+    poller = newPoller();
+    ASSERT_TRUE(listener && poller);
+    client = std::make_unique<Client>(AF_INET, listener->port());
+    connection = acceptOne(*listener, *poller);
+    ASSERT_TRUE(connection);
+  }
+  std::unique_ptr<TcpListener> listener;
+  std::unique_ptr<Poller> poller;
+  std::unique_ptr<Client> client;
+  std::unique_ptr<platform::TcpConnection> connection;
+};
+
+TEST_F(TcpConnectionWindows, ReceiveReportsNothingYetThenTheBytesThenTheEnd) {
   char buf[64];
   EXPECT_EQ(connection->receive(buf, sizeof buf).status, IoResult::Status::WouldBlock);
 
   ASSERT_TRUE(poller->add(connection->handle(), 5, Poller::Read));
-  client.send("hello");
+  client->send("hello");
   ASSERT_TRUE(waitFor(*poller, 5));
   const IoResult got = connection->receive(buf, sizeof buf);
   ASSERT_EQ(got.status, IoResult::Status::Ok);
   EXPECT_EQ(std::string(buf, got.bytes), "hello");
 
-  client.shutdownSending();
+  client->shutdownSending();
   const auto end = waitFor(*poller, 5);
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->readable);
   EXPECT_EQ(connection->receive(buf, sizeof buf).status, IoResult::Status::Closed);
 }
 
-TEST(TcpWindows, ResetOnCloseDropsTheConnection) {
-  auto listener = openListener();
-  auto poller = newPoller();
-  ASSERT_TRUE(listener && poller);
-  Client client(AF_INET, listener->port());
-  auto connection = acceptOne(*listener, *poller);
-  ASSERT_TRUE(connection);
+TEST_F(TcpConnectionWindows, ResetOnCloseDropsTheConnection) {
   ASSERT_EQ(connection->send("partial reply").status, IoResult::Status::Ok);
   connection->resetOnClose();
   linger set{};
@@ -137,7 +142,7 @@ TEST(TcpWindows, ResetOnCloseDropsTheConnection) {
   EXPECT_TRUE(set.l_onoff != 0 && set.l_linger == 0);
   connection.reset();
   int error = 0;
-  client.readToEnd(error);
+  client->readToEnd(error);
   if (underWine()) GTEST_SKIP() << "wine ends the stream with a FIN whatever the linger; the reset is for a real Windows machine";
   EXPECT_EQ(error, WSAECONNRESET);
 }
@@ -149,16 +154,11 @@ std::string randomBytes(size_t n) {
   return s;
 }
 
-TEST(TcpWindows, FileGoesOutAsTheSocketTakesIt) {
+TEST_F(TcpConnectionWindows, FileGoesOutAsTheSocketTakesIt) {
   test::TempDir dir;
   const std::string content = randomBytes(16 << 20);  // more than the socket buffers hold
   auto file = platform::ReadOnlyFile::openRegular(dir.write("build.zip", content).string());
-  auto listener = openListener();
-  auto poller = newPoller();
-  ASSERT_TRUE(file && listener && poller);
-  Client client(AF_INET, listener->port());
-  auto connection = acceptOne(*listener, *poller);
-  ASSERT_TRUE(connection);
+  ASSERT_TRUE(file);
 
   uint64_t sent = 0;
   IoResult r{IoResult::Status::Ok};
@@ -169,7 +169,7 @@ TEST(TcpWindows, FileGoesOutAsTheSocketTakesIt) {
 
   std::string received;
   int error = -1;
-  std::thread reader([&] { received = client.readToEnd(error); });
+  std::thread reader([&] { received = client->readToEnd(error); });
   ASSERT_TRUE(poller->add(connection->handle(), 9, Poller::Write));
   while (sent < content.size() && waitFor(*poller, 9)) {
     while (sent < content.size() &&
