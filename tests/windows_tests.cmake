@@ -18,7 +18,9 @@ set(vorla_windows_test_sources
   ${CMAKE_SOURCE_DIR}/tests/unit/prompt_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/unit/select_list_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/windows/child_process_win32_test.cpp
-  ${CMAKE_SOURCE_DIR}/tests/windows/credential_manager_test.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/windows/credential_manager_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/download_server_win32_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/tcp_poller_win32_test.cpp)
 set(vorla_windows_support_sources
   ${CMAKE_SOURCE_DIR}/tests/support/console_capture.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/env_override.cpp

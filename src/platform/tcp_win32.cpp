@@ -1,90 +1,93 @@
-// Plain TCP on Winsock, and read-only files through the C runtime. tcp.h keeps
-// sockets in an int: Windows handle values are 32-bit significant (a 32-bit
-// process can share them), so a SOCKET survives the round trip.
+// Plain TCP on Winsock: every socket is non-blocking, WSAEWOULDBLOCK is
+// "would block". Files go out through a buffer (read, then send what the
+// socket takes now), as TransmitFile blocks its caller or needs overlapped I/O.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <algorithm>
-#include <chrono>
-#include <mutex>
-#include <thread>
 
 #include "platform/tcp.h"
 #include "platform/wide_text_win32.h"
+#include "platform/winsock_win32.h"
 
 namespace vorla::platform {
 namespace {
 
-SOCKET socketOf(int fd) { return static_cast<SOCKET>(static_cast<unsigned int>(fd)); }
-int fdOf(SOCKET s) { return static_cast<int>(static_cast<unsigned int>(s)); }
-
-void startWinsock() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    WSADATA data{};
-    WSAStartup(MAKEWORD(2, 2), &data);
-  });
-}
-
-// Waits for the socket to become ready; false on time-out or error.
-bool waitReady(SOCKET s, short events, Millis timeout) {
-  WSAPOLLFD p{s, events, 0};
-  return WSAPoll(&p, 1, static_cast<int>(timeout.count())) > 0;
-}
-
 std::string errorText(int code) {
+  if (code == WSAEADDRINUSE) return "address already in use";  // the same words as on the other systems
   std::string text = systemErrorText(static_cast<DWORD>(code));
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
   return text;
 }
 
+// A length Winsock takes in an int.
+int clampedLength(size_t size) { return static_cast<int>(std::min<size_t>(size, 1u << 30)); }
+
+// The result of a recv or send call that returned n.
+IoResult ioResult(int n) {
+  if (n > 0) return {IoResult::Status::Ok, static_cast<size_t>(n)};
+  if (n == 0) return {IoResult::Status::Closed};
+  if (WSAGetLastError() == WSAEWOULDBLOCK) return {IoResult::Status::WouldBlock};
+  return {IoResult::Status::Failed};
+}
+
+// Non-blocking, and not inherited by child processes.
+bool prepare(SOCKET s) {
+  u_long nonBlocking = 1;
+  SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+  return ::ioctlsocket(s, FIONBIO, &nonBlocking) == 0;
+}
+
 }  // namespace
 
-TcpConnection::~TcpConnection() { closesocket(socketOf(fd_)); }
+TcpConnection::~TcpConnection() { closesocket(socketOf(socket_)); }
 
-TcpConnection::Status TcpConnection::receive(char* buf, size_t cap, size_t& got, Millis timeout) {
-  got = 0;
-  const int want = cap > (1u << 30) ? (1 << 30) : static_cast<int>(cap);
-  for (;;) {
-    const int n = ::recv(socketOf(fd_), buf, want, 0);
-    if (n > 0) {
-      got = static_cast<size_t>(n);
-      return Status::Ok;
-    }
-    if (n == 0) return Status::Closed;
-    if (WSAGetLastError() != WSAEWOULDBLOCK) return Status::Failed;
-    if (!waitReady(socketOf(fd_), POLLRDNORM, timeout)) return Status::TimedOut;
-  }
+IoResult TcpConnection::receive(char* buf, size_t cap) {
+  int n;
+  do n = ::recv(socketOf(socket_), buf, clampedLength(cap), 0);
+  while (n < 0 && WSAGetLastError() == WSAEINTR);
+  return ioResult(n);
 }
 
-bool TcpConnection::sendAll(std::string_view bytes, Millis stall) {
-  while (!bytes.empty()) {
-    const int want = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
-    const int n = ::send(socketOf(fd_), bytes.data(), want, 0);
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) return false;
-    if (!waitReady(socketOf(fd_), POLLWRNORM, stall)) return false;
-  }
-  return true;
+IoResult TcpConnection::send(std::string_view bytes) {
+  int n;
+  do n = ::send(socketOf(socket_), bytes.data(), clampedLength(bytes.size()), 0);
+  while (n < 0 && WSAGetLastError() == WSAEINTR);
+  if (n == 0 && !bytes.empty()) return {IoResult::Status::WouldBlock};
+  return ioResult(n);
 }
 
-void TcpConnection::closeGracefully() {
-  ::shutdown(socketOf(fd_), SD_SEND);
-  char sink[4096];
-  const auto until = std::chrono::steady_clock::now() + Millis(1000);
-  size_t dropped = 0;
-  while (dropped < (1u << 20) && std::chrono::steady_clock::now() < until) {
-    size_t got = 0;
-    if (receive(sink, sizeof sink, got, Millis(200)) != Status::Ok) break;
-    dropped += got;
+// What the socket does not take now is read again at the next call, which
+// starts where the caller has got to.
+IoResult TcpConnection::sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t count) {
+  // Large pieces, but bounded so that one client cannot keep the thread long.
+  const uint64_t piece = std::min<uint64_t>(count, 4u << 20);
+  char buf[64 * 1024];
+  uint64_t sent = 0;
+  while (sent < piece) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(piece - sent, sizeof buf));
+    const long long got = file.readAt(buf, want, offset + sent);
+    if (got <= 0) {
+      if (sent > 0) break;  // the next call reports it
+      return {got == 0 ? IoResult::Status::Closed : IoResult::Status::Failed};
+    }
+    const IoResult r = send(std::string_view(buf, static_cast<size_t>(got)));
+    if (r.status != IoResult::Status::Ok) {
+      if (sent > 0) break;
+      return r;
+    }
+    sent += r.bytes;
+    if (r.bytes < static_cast<size_t>(got)) break;  // the socket is full for now
   }
+  return {IoResult::Status::Ok, static_cast<size_t>(sent)};
+}
+
+void TcpConnection::shutdownSending() { ::shutdown(socketOf(socket_), SD_SEND); }
+
+void TcpConnection::resetOnClose() {
+  const linger abort{1, 0};
+  ::setsockopt(socketOf(socket_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
 }
 
 std::unique_ptr<TcpListener> TcpListener::open(int port, std::string& error) {
@@ -116,37 +119,47 @@ std::unique_ptr<TcpListener> TcpListener::open(int port, std::string& error) {
     a.sin_port = htons(static_cast<u_short>(port));
     rc = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
-  if (rc != 0 || ::listen(s, SOMAXCONN) != 0) {
+  if (rc != 0 || ::listen(s, SOMAXCONN) != 0 || !prepare(s)) {
     error = where + (rc != 0 ? "bind: " : "listen: ") + errorText(WSAGetLastError());
     closesocket(s);
     return nullptr;
   }
-  return std::unique_ptr<TcpListener>(new TcpListener(fdOf(s)));
+  return std::unique_ptr<TcpListener>(new TcpListener(static_cast<SocketHandle>(s)));
 }
 
-TcpListener::~TcpListener() { closesocket(socketOf(fd_)); }
+TcpListener::~TcpListener() { closesocket(socketOf(socket_)); }
 
-std::unique_ptr<TcpConnection> TcpListener::accept(std::string& error) {
+TcpListener::Accepted TcpListener::tryAccept() {
   for (;;) {
-    const SOCKET s = ::accept(socketOf(fd_), nullptr, nullptr);
+    const SOCKET s = ::accept(socketOf(socket_), nullptr, nullptr);
     if (s != INVALID_SOCKET) {
-      u_long nonBlocking = 1;
-      ::ioctlsocket(s, FIONBIO, &nonBlocking);
+      if (!prepare(s)) {
+        closesocket(s);
+        continue;
+      }
       const BOOL on = TRUE;
       ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
-      return std::make_unique<TcpConnection>(fdOf(s));
+      return {Accepted::Status::Connection, std::make_unique<TcpConnection>(static_cast<SocketHandle>(s)), {}};
     }
     switch (const int code = WSAGetLastError()) {
       case WSAEINTR: case WSAECONNRESET: case WSAECONNABORTED:
         continue;
+      case WSAEWOULDBLOCK:
+        return {Accepted::Status::NoneWaiting, nullptr, {}};
       case WSAEMFILE: case WSAENOBUFS:
-        std::this_thread::sleep_for(Millis(50));  // until a connection ends
-        continue;
+        return {Accepted::Status::Exhausted, nullptr, {}};
       default:
-        error = "accept tcp: " + errorText(code);
-        return nullptr;
+        return {Accepted::Status::Failed, nullptr, "accept tcp: " + errorText(code)};
     }
   }
+}
+
+int TcpListener::port() const {
+  sockaddr_storage a{};
+  int len = sizeof a;
+  if (::getsockname(socketOf(socket_), reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
+  return ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
 }
 
 // Windows has no per-process limit of open sockets to raise.
@@ -160,36 +173,28 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const std::string& path)
   std::wstring native = widen(path);
   std::replace(native.begin(), native.end(), L'/', L'\\');
   const HANDLE h = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER size{};
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
-    CloseHandle(h);
-    return nullptr;
-  }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size) || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(h);
     return nullptr;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(h);
-    return nullptr;
-  }
-  return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, static_cast<uint64_t>(size.QuadPart)));
+  return std::unique_ptr<ReadOnlyFile>(
+      new ReadOnlyFile(reinterpret_cast<std::intptr_t>(h), static_cast<uint64_t>(size.QuadPart)));
 }
 
-ReadOnlyFile::~ReadOnlyFile() { _close(fd_); }
+ReadOnlyFile::~ReadOnlyFile() { CloseHandle(reinterpret_cast<HANDLE>(fd_)); }
 
 long long ReadOnlyFile::readAt(char* buf, size_t cap, uint64_t offset) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD got = 0;
-  const DWORD want = cap > (1u << 30) ? (1u << 30) : static_cast<DWORD>(cap);
-  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
-  if (ReadFile(h, buf, want, &got, &at)) return static_cast<long long>(got);
+  const DWORD want = static_cast<DWORD>(std::min<size_t>(cap, 1u << 30));
+  if (ReadFile(reinterpret_cast<HANDLE>(fd_), buf, want, &got, &at)) return static_cast<long long>(got);
   return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 

@@ -7,6 +7,9 @@ namespace vorla::test {
 TempHome::TempHome() {
   env_.set("HOME", path().string());
   for (const char* name : {"HOMEDRIVE", "HOMEPATH", "USERPROFILE", "Host", "Env"}) env_.unset(name);
+#ifdef _WIN32
+  env_.set("USERPROFILE", path().string());  // where Windows looks for the home
+#endif
 }
 
 void TempHome::writeFile(const std::string& name, const std::string& content) const {

@@ -20,12 +20,10 @@ std::string fetchWin(const std::string& downloadDir) {
   const httpd::RequestHead head{"GET", "/api/v4/vorlasdk/download/?file=win", 1, false, std::nullopt, false};
   httpd::Reply reply = httpd::download({head, false}, downloadDir);
   std::string bytes = reply.bytes;
-  char buf[4096];
-  for (uint64_t at = reply.fileOffset; reply.file && at < reply.fileOffset + reply.fileSize;) {
-    const long long n = reply.file->readAt(buf, sizeof buf, at);
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-    at += static_cast<uint64_t>(n);
+  if (reply.file) {  // a large build's body comes from the opened file
+    std::string body(reply.fileSize, '\0');
+    if (reply.file->readAt(body.data(), body.size(), reply.fileOffset) != static_cast<long long>(body.size())) return {};
+    bytes += body;
   }
   return bytes;
 }

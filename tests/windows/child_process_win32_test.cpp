@@ -57,7 +57,7 @@ TEST(ChildProcessWindows, EveryArgumentReachesTheChildAsGiven) {
 TEST(ChildProcessWindows, AddedVariablesReplaceThoseOfAnyCase) {
   test::EnvOverride env;
   env.set("vorla_child_case", "old");
-  env.set("VORLA_CHILD_KEPT", "kept");
+  env.set("CHILD_TEST_KEPT", "kept");  // the program's own VORLA_ settings stay behind
   platform::ChildSpec spec;
   spec.argv = {echoChild(), "--env"};
   spec.envAdd = {{"VORLA_CHILD_CASE", "new"}, {"VORLA_CHILD_ADDED", "a b;c=d"}};
@@ -70,7 +70,7 @@ TEST(ChildProcessWindows, AddedVariablesReplaceThoseOfAnyCase) {
   EXPECT_EQ(has("VORLA_CHILD_CASE=new"), 1);
   EXPECT_EQ(has("vorla_child_case=old"), 0);
   EXPECT_EQ(has("VORLA_CHILD_ADDED=a b;c=d"), 1);
-  EXPECT_EQ(has("VORLA_CHILD_KEPT=kept"), 1);
+  EXPECT_EQ(has("CHILD_TEST_KEPT=kept"), 1);
 }
 
 TEST(ChildProcessWindows, AProgramThatCannotRunNamesItselfAndAFolderThatIsMissingToo) {
