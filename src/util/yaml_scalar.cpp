@@ -29,7 +29,8 @@ bool resolvesToAnotherType(const std::string& text) {
 }
 
 // C0, DEL, C1 (U+0080..U+009F), the line and paragraph separators U+2028 and
-// U+2029 and the byte order mark U+FEFF.
+// U+2029, the byte order mark U+FEFF and the two characters that YAML does not
+// count as printable, U+FFFE and U+FFFF.
 bool hasCharacterToEscape(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -37,7 +38,7 @@ bool hasCharacterToEscape(std::string_view text) {
     if (c < 0x80) continue;
     if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
     if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9" ||
-        text.substr(i, 3) == "\xEF\xBB\xBF")
+        text.substr(i, 3) == "\xEF\xBB\xBF" || text.substr(i, 3) == "\xEF\xBF\xBE" || text.substr(i, 3) == "\xEF\xBF\xBF")
       return true;
   }
   return false;
@@ -69,6 +70,9 @@ std::string doubleQuoted(std::string_view text) {
       i += 2;
     } else if (text.substr(i, 3) == "\xEF\xBB\xBF") {
       out += "\\ufeff";
+      i += 2;
+    } else if (text.substr(i, 3) == "\xEF\xBF\xBE" || text.substr(i, 3) == "\xEF\xBF\xBF") {
+      out += text[i + 2] == '\xBE' ? "\\ufffe" : "\\uffff";
       i += 2;
     } else {
       out += c;

@@ -31,6 +31,8 @@ TEST(YamlScalar, EveryValueReadsBackAsWrittenInTheManifestAndTheKubeconfig) {
       {"ls\xe2\x80\xa8x", false},  // U+2028
       {"ps\xe2\x80\xa9x", false},  // U+2029
       {"bom\xef\xbb\xbfx", false},
+      {"yka\xef\xbf\xbfk29o", false},  // U+FFFF, which yaml-cpp's writer turns into U+FFFD
+      {"nc\xef\xbf\xbe", false},       // U+FFFE
       {"a: b", false},        {"a #b", false},        {"end:", false},        {" lead", false},
       {"trail ", false},      {"-x", false},          {"&anchor", false},     {"*alias", false},
       {"!tag", false},        {"'q", false},          {"\"q", false},         {"% d", false},
