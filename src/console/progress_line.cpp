@@ -71,7 +71,15 @@ bool Throttle::due() {
 }
 
 ProgressLine::ProgressLine(SteadyClock clock)
-    : clock_(clock), forPerson_(io::outputIsTerminal() && escapeCodesOn()), throttle_(clock) {}
+    : clock_(clock),
+      forPerson_(io::outputIsTerminal() && escapeCodesOn()),
+      throttle_(clock),
+      erasedOnExit_([this] {
+        if (!forPerson_) return;
+        LineLock line;
+        ended_ = true;
+        line.eraseFrame();
+      }) {}
 
 ProgressLine::~ProgressLine() { erase(); }
 
@@ -101,7 +109,8 @@ void ProgressLine::objects(std::uint64_t received, std::uint64_t total, std::uin
 void ProgressLine::draw(const std::string& text) {
   // A line wider than the window would wrap, and only its last row be erased.
   const size_t columns = io::terminalColumns();
-  LineLock().drawFrame(columns > 1 && text.size() >= columns ? text.substr(0, columns - 1) : text);
+  LineLock line;
+  if (!ended_) line.drawFrame(columns > 1 && text.size() >= columns ? text.substr(0, columns - 1) : text);
 }
 
 void ProgressLine::erase() {

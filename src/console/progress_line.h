@@ -5,11 +5,14 @@
 // output a terminal, escape codes on); otherwise nothing is written at all, so
 // the lines printed around a transfer stay exactly as they are. The texts are
 // built by pure functions; the clock is a seam.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "console/process_exit.h"
 
 namespace vorla::console {
 
@@ -46,7 +49,8 @@ class Throttle {
   std::optional<std::chrono::steady_clock::time_point> last_;
 };
 
-// The line itself. The rate is the average since the first update.
+// The line itself. The rate is the average since the first update. The exit
+// hooks (Ctrl-C, exitProcess) erase it, and it is not drawn again after them.
 class ProgressLine {
  public:
   explicit ProgressLine(SteadyClock clock = steadyNow);
@@ -67,6 +71,8 @@ class ProgressLine {
   bool forPerson_;
   Throttle throttle_;
   std::optional<std::chrono::steady_clock::time_point> start_;
+  std::atomic<bool> ended_{false};  // read and written under the line's lock
+  ScopedExitHook erasedOnExit_;
 };
 
 }  // namespace vorla::console

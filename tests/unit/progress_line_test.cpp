@@ -75,6 +75,17 @@ TEST(ProgressLine, DrawsThrottledOnATerminalAndErasesItsLine) {
             "\r\x1b[2K");
 }
 
+TEST(ProgressLine, TheExitHooksEraseItForGood) {
+  test::ConsoleCapture console("", true);
+  FakeClock clock;
+  ProgressLine line(clock.fn());
+  line.bytes(1, 2);
+  runExitHooks();
+  clock.now += 1s;
+  line.bytes(2, 2);
+  EXPECT_EQ(console.out(), "\r\x1b[2K1 B of 2 B\r\x1b[2K");
+}
+
 TEST(ProgressLine, PrintsNothingWithoutATerminal) {
   test::ConsoleCapture console("", false);
   FakeClock clock;
