@@ -2,6 +2,7 @@
 
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -46,6 +47,16 @@ void addToolSite(httplib::Server& server, SimState& state) {
                                  if (offset == 0) return sink.write(body.data(), body.size() / 2);
                                  if (stall) std::this_thread::sleep_for(std::chrono::seconds(8));
                                  return false;
+                               });
+      return;
+    }
+    if (const size_t pieces = site.value("pieces", 0u); pieces > 1) {
+      const size_t size = (body.size() + pieces - 1) / pieces;
+      const auto delay = std::chrono::milliseconds(site.value("pieceDelayMs", 0));
+      res.set_content_provider(body.size(), "application/octet-stream",
+                               [body, size, delay](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset > 0) std::this_thread::sleep_for(delay);
+                                 return sink.write(body.data() + offset, std::min(size, body.size() - offset));
                                });
       return;
     }

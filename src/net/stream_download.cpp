@@ -14,15 +14,29 @@ namespace {
 struct Transfer {
   CURL* handle;
   const std::function<bool(const char*, size_t)>* sink;
+  const StreamProgress* progress;
   std::string statusLine;
+  std::uint64_t received = 0;
 };
+
+void tellProgress(Transfer& t) {
+  if (!*t.progress) return;
+  curl_off_t length = -1;
+  std::optional<std::uint64_t> total;
+  if (curl_easy_getinfo(t.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+    total = static_cast<std::uint64_t>(length);
+  (*t.progress)(t.received, total);
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* target) {
   auto* t = static_cast<Transfer*>(target);
   long status = 0;
   curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) return size * count;
-  return (*t->sink)(data, size * count) ? size * count : 0;
+  if (!(*t->sink)(data, size * count)) return 0;
+  t->received += size * count;
+  tellProgress(*t);
+  return size * count;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* target) {
@@ -34,7 +48,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* target) {
 }  // namespace
 
 Result<StreamReply> streamGet(const std::string& url, const Fields& headers,
-                              const std::function<bool(const char*, size_t)>& sink, long stallSeconds) {
+                              const std::function<bool(const char*, size_t)>& sink, long stallSeconds,
+                              const StreamProgress& progress) {
   using R = Result<StreamReply>;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(ensureCurlInitialised() ? curl_easy_init() : nullptr,
                                                            &curl_easy_cleanup);
@@ -49,7 +64,7 @@ Result<StreamReply> streamGet(const std::string& url, const Fields& headers,
   }
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(list, &curl_slist_free_all);
   CURL* h = easy.get();
-  Transfer transfer{h, &sink, {}};
+  Transfer transfer{h, &sink, &progress, {}};
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -1,7 +1,9 @@
 #pragma once
 // A GET whose body is handed on piece by piece instead of being held whole,
 // for large files. No total time-out; a reply that stalls fails.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "net/http_client.h"
@@ -13,10 +15,15 @@ struct StreamReply {
   std::string statusLine;  // "404 Not Found"
 };
 
+// Told after each piece of a 200 reply's body: the bytes so far and the
+// announced length, when the reply gave one.
+using StreamProgress = std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
+
 // Sends the GET; the pieces of a 200 reply's body go to `sink` (which returns
-// false to abort); other replies' bodies are dropped. `stallSeconds` without a
-// byte received fail the transfer.
+// false to abort), then `progress` is told; other replies' bodies are dropped.
+// `stallSeconds` without a byte received fail the transfer.
 Result<StreamReply> streamGet(const std::string& url, const Fields& headers,
-                              const std::function<bool(const char*, size_t)>& sink, long stallSeconds);
+                              const std::function<bool(const char*, size_t)>& sink, long stallSeconds,
+                              const StreamProgress& progress = {});
 
 }  // namespace vorla::net

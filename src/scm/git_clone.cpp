@@ -7,6 +7,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "console/progress_line.h"
 #include "util/sanitize.h"
 #include "console/spinner.h"
 #include "platform/child_process.h"
@@ -50,6 +51,37 @@ scm::ProgressSink printBeside(console::Spinner& spinner) {
     spinner.start();
   };
 }
+
+// A clone's progress: the server's lines beside the spinner, and once objects
+// arrive, the line of objects and bytes received in the spinner's place.
+class CloneProgress {
+ public:
+  explicit CloneProgress(console::Spinner& spinner) : spinner_(spinner) {}
+  CloneProgress(const CloneProgress&) = delete;
+  CloneProgress& operator=(const CloneProgress&) = delete;
+
+  scm::ProgressSink lines() {
+    return [this](const std::string& text) {
+      spinner_.stop();
+      line_.erase();
+      io::out() << util::shownText(text) << std::flush;
+      if (!receiving_) spinner_.start();
+    };
+  }
+  scm::TransferSink transfer() {
+    return [this](std::uint64_t received, std::uint64_t total, std::uint64_t bytes) {
+      if (!receiving_) spinner_.stop();
+      receiving_ = true;
+      line_.objects(received, total, bytes);
+    };
+  }
+  void end() { line_.erase(); }
+
+ private:
+  console::Spinner& spinner_;
+  console::ProgressLine line_;
+  bool receiving_ = false;
+};
 
 void refuseOutsideRoot(const std::string& dirRepo) {
   if (scm::insideWorkingRoot(dirRepo)) return;
@@ -155,6 +187,7 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
             << std::flush;
 
   console::Spinner spinner;
+  CloneProgress progress(spinner);
   spinner.start();
   const std::string keyPath = scm::keyFilePath(keyFile);
   auto kind = scm::inspectPrivateKey(keyPath);
@@ -164,7 +197,8 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
   request.dir = partial.path().string();
   request.branch = newBranchName;
   request.keyPath = keyPath;
-  request.showProgress = printBeside(spinner);
+  request.showProgress = progress.lines();
+  request.showTransfer = progress.transfer();
   request.childStarted = [&partial](int pid) { partial.childStarted(pid); };
   request.cancelled = partial.cancelled();
   const bool executable = kind.value() == scm::KeyKind::Rsa;
@@ -172,6 +206,7 @@ net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string
   const std::string error = executable ? scm::cloneWithExecutable(request) : scm::cloneWithLibrary(request);
   partial.end();
   spinner.stop();
+  progress.end();
   if (!error.empty()) return CloneResult::failure(error);
   if (checkedOutBranch(partial.path()) != "refs/heads/" + newBranchName)
     return CloneResult::failure("clone git repo error:" + util::shownLine(newBranchName) + " is not a branch of " +

@@ -21,6 +21,7 @@ struct Session {
   int credentialCalls = 0;
   std::string refusal;  // why this code stopped the connection (preferred to the library's text)
   ProgressText progress;
+  TransferSink showTransfer;
   TransferWatchdog watchdog;
   const std::atomic<bool>* cancelled = nullptr;
 
@@ -97,9 +98,10 @@ int showProgress(const char* text, int length, void* payload) {
   return s.cancelled && s.cancelled->load() ? GIT_EUSER : 0;
 }
 
-int transferGoesOn(const git_indexer_progress*, void* payload) {
+int transferGoesOn(const git_indexer_progress* stats, void* payload) {
   auto& s = *static_cast<Session*>(payload);
   s.watchdog.alive();
+  if (stats && s.showTransfer) s.showTransfer(stats->received_objects, stats->total_objects, stats->received_bytes);
   return s.cancelled && s.cancelled->load() ? GIT_EUSER : 0;
 }
 
@@ -151,6 +153,7 @@ std::string cloneWithLibrary(const CloneRequest& request) {
   LibraryUser library;
   Session s(request.keyPath, request.showProgress, request.url);
   s.cancelled = request.cancelled;
+  s.showTransfer = request.showTransfer;
   git_clone_options options = GIT_CLONE_OPTIONS_INIT;
   options.checkout_branch = request.branch.c_str();
   options.fetch_opts.callbacks = callbacksFor(s);

@@ -2,6 +2,7 @@
 // The two ways a clone or pull reaches the git server (see git_clone.h).
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace vorla::scm {
 
 // Receives the server's progress text, whole lines.
 using ProgressSink = std::function<void(const std::string& lines)>;
+// Receives the objects received so far, their announced number and the bytes.
+using TransferSink = std::function<void(std::uint64_t received, std::uint64_t total, std::uint64_t bytes)>;
 
 struct CloneRequest {
   std::string url;
@@ -18,6 +21,7 @@ struct CloneRequest {
   std::string branch;
   std::string keyPath;  // full path of the private key
   ProgressSink showProgress;
+  TransferSink showTransfer;  // told by the in-process client only
   std::function<void(int pid)> childStarted;  // the git executable's process, while it runs
   const std::atomic<bool>* cancelled = nullptr;  // set: the library stops at its next callback
 };

@@ -4,6 +4,7 @@
 
 #include "console/io.h"
 #include "util/sanitize.h"
+#include "console/progress_line.h"
 #include "console/spinner.h"
 #include "platform/system_name.h"
 #include "session/environment.h"
@@ -66,10 +67,17 @@ net::Result<std::string> ensureOkteto() {
     io::out() << "Errore: " << util::shownText(url.error()) << "\n";
     return R::failure(url.error());
   }
+  // The spinner waits for the first byte; from then on the line of bytes, rate
+  // and time left takes its place (both only on a terminal).
   console::Spinner spinner;
+  console::ProgressLine progress;
   spinner.start();
-  const std::string error = downloadFile(url.value(), path);
+  const std::string error = downloadFile(url.value(), path, 60, [&](std::uint64_t done, auto total) {
+    spinner.stop();
+    progress.bytes(done, total);
+  });
   spinner.stop();
+  progress.erase();
   if (!error.empty()) return R::failure("error in downloading KubeSync: " + error);
   io::out() << "KubeSync downloaded successfully: " << path << "\n";
   return R::success(path);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/result.h"
+#include "net/stream_download.h"
 
 namespace vorla::workstation {
 
@@ -26,8 +27,10 @@ std::string ownArchitecture();
 // Downloads `url` to `dest`: the body streams to a temporary file beside
 // `dest` while its SHA-256 is computed; only a file whose digest matches the
 // setting VORLA_TOOL_SHA256, or else the checksum published at url + ".sha256",
-// is made executable and renamed to `dest`. Returns the error text, "" on success.
-std::string downloadFile(const std::string& url, const std::string& dest, long stallSeconds = 60);
+// is made executable and renamed to `dest`. `progress` follows the body's
+// bytes. Returns the error text, "" on success.
+std::string downloadFile(const std::string& url, const std::string& dest, long stallSeconds = 60,
+                         const net::StreamProgress& progress = {});
 
 // The tool's path, downloading it first when missing.
 net::Result<std::string> ensureOkteto();

@@ -65,7 +65,8 @@ net::Result<std::string> expectedChecksum(const std::string& url) {
   return sum.empty() ? R::failure("no checksum published for the download") : R::success(sum);
 }
 
-std::string downloadFile(const std::string& url, const std::string& dest, long stallSeconds) {
+std::string downloadFile(const std::string& url, const std::string& dest, long stallSeconds,
+                         const net::StreamProgress& progress) {
   const fs::path target(dest);
   const fs::path partial = target.parent_path() / (target.filename().string() + ".download-" +
                                                    std::to_string(std::random_device{}()));
@@ -85,7 +86,7 @@ std::string downloadFile(const std::string& url, const std::string& dest, long s
     out.write(data, static_cast<std::streamsize>(size));
     return static_cast<bool>(out);
   };
-  const auto reply = net::streamGet(url, kBrowserAgent, sink, stallSeconds);
+  const auto reply = net::streamGet(url, kBrowserAgent, sink, stallSeconds, progress);
   out.close();
   std::string error;
   if (!reply.ok()) error = reply.error();

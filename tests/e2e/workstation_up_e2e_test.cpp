@@ -176,6 +176,28 @@ TEST_F(WorkstationUpE2E, CtrlCDuringTheToolDownloadLeavesNothingInBin) {
   program->waitExit();
 }
 
+TEST_F(WorkstationUpE2E, TheToolDownloadShowsItsProgressOnOneLineThatIsErasedWhenDone) {
+  json data = json::parse(std::ifstream(work_ / "data.json"));
+  data["toolSite"]["pieces"] = 4;
+  data["toolSite"]["pieceDelayMs"] = 150;
+  std::ofstream(work_ / "data.json") << data.dump();
+  const size_t size = data["toolSite"]["body"].get<std::string>().size();
+  auto program = start({"up"}, component_, {"FAKE_TOOL_CONFIG_DELAY_MS=100"});
+  ASSERT_TRUE(program->waitFor("KubeSync downloaded successfully: ")) << program->output();
+  logIn(*program);
+  EXPECT_EQ(program->waitExit(), 0) << program->output();
+  const std::string& out = program->output();
+  const size_t from = out.find("Architecture: x86_64\r\n"), to = out.find("KubeSync downloaded successfully: ");
+  ASSERT_NE(from, std::string::npos) << out;
+  const std::string shown = out.substr(from, to - from);
+  // Redrawn in place as the pieces arrive, the whole file last, then erased.
+  const std::string whole = std::to_string(size) + " B of " + std::to_string(size) + " B, ";
+  EXPECT_NE(shown.find(" B of " + std::to_string(size) + " B"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\x1b[2K" + whole), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 5), "\r\x1b[2K") << shown;
+}
+
 TEST_F(WorkstationUpE2E, DeveloperArgumentFormRefreshesAnExistingWorkingCopy) {
   // The component's working copy on the issue branch, cloned from a local
   // origin whose sprint branch moves on.

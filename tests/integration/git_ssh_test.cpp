@@ -126,6 +126,30 @@ INSTANTIATE_TEST_SUITE_P(
         CloneCase{"AbsentBranch", "id_ed25519", HostKnown::Yes, "nowhere", kCloneError, "nowhere"},
         CloneCase{"AbsentBranchRsa", "id_rsa", HostKnown::Yes, "nowhere", kCloneError, "nowhere"}));
 
+// On a terminal the objects and bytes received show on one line, erased before
+// the clone returns; without one (the cases above) nothing of it is printed.
+TEST_F(GitOverSsh, TheLibraryCloneShowsTheObjectsReceivedOnATerminal) {
+  writeKnownHosts(HostKnown::Yes);
+  std::string out;
+  {
+    test::ConsoleCapture console("", true);
+    std::optional<net::Result<GitRepository>> result;
+    ASSERT_FALSE(test::exitStatusOf(
+        [&] { result = CloneRepo(session_, target().string(), "feature", repo_, "id_ed25519"); }));
+    ASSERT_TRUE(result->ok()) << result->error();
+    out = console.out();
+  }
+  const size_t line = out.rfind("\r\x1b[2KReceiving objects: ");
+  ASSERT_NE(line, std::string::npos) << out;
+  EXPECT_NE(out.find(" of ", line), std::string::npos) << out;
+  // The last frame is erased before anything else is printed.
+  const size_t next = out.find('\r', line + 1);
+  ASSERT_NE(next, std::string::npos) << out;
+  EXPECT_EQ(out.substr(next, 5), "\r\x1b[2K") << out;
+  auto plain = test::capture([&] { (void)CloneRepo(session_, target().string(), "feature", repo_, "id_ed25519"); });
+  EXPECT_EQ(plain.out.find("Receiving objects"), std::string::npos) << plain.out;
+}
+
 class GitPullOverSsh : public GitOverSsh {};
 
 TEST_P(GitPullOverSsh, FastForwardsTheCheckedOutBranchToItsUpstream) {

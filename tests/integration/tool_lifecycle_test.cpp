@@ -90,4 +90,16 @@ TEST(ToolInstall, ReportsTheFailedDownloadWithItsStatusLine) {
   EXPECT_FALSE(fs::exists(toolPath()));
 }
 
+TEST(ToolInstall, WithoutATerminalPrintsOnlyTheFinalLines) {
+  test::SimProcess sim(
+      test::SimOptions(nlohmann::json{{"toolSite", {{"body", kToolBody}, {"pieces", 3}, {"pieceDelayMs", 120}}}}));
+  test::TempHome home;
+  home.env().set("VORLA_TOOL_DOWNLOAD_URL", sim.httpUrl());
+  net::Result<std::string> result = net::Result<std::string>::failure("");
+  const auto out = test::capture([&] { result = ensureOkteto(); });
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(out.out, "\nKubeSync missing, downloading...\nOS: linux\nArchitecture: x86_64\n"
+                     "KubeSync downloaded successfully: " + toolPath() + "\n");
+}
+
 }  // namespace

@@ -1,0 +1,121 @@
+#include "console/progress_line.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include "console/escape_codes.h"
+#include "console/io.h"
+#include "console/shared_line.h"
+
+namespace vorla::console {
+
+std::chrono::steady_clock::time_point steadyNow() { return std::chrono::steady_clock::now(); }
+
+std::string byteCount(std::uint64_t bytes) {
+  static const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  double value = static_cast<double>(bytes) / 1024;
+  size_t unit = 0;
+  // 1023.95 MiB would print as "1024.0 MiB": moved up once it rounds to 1024.
+  while (value >= 1023.95 && unit + 1 < std::size(units)) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+  return text;
+}
+
+std::string durationText(std::uint64_t seconds) {
+  if (seconds < 60) return std::to_string(seconds) + " s";
+  if (seconds < 3600) return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+  return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) + " min";
+}
+
+namespace {
+
+std::string rateText(double bytesPerSecond) {
+  return byteCount(static_cast<std::uint64_t>(bytesPerSecond)) + "/s";
+}
+
+}  // namespace
+
+std::string renderTransfer(const TransferState& s) {
+  std::string text = byteCount(s.done);
+  const bool totalKnown = s.total && *s.total >= s.done;
+  if (totalKnown) text += " of " + byteCount(*s.total);
+  if (s.bytesPerSecond <= 0) return text;
+  text += ", " + rateText(s.bytesPerSecond);
+  if (totalKnown) {
+    const double left = std::ceil(static_cast<double>(*s.total - s.done) / s.bytesPerSecond);
+    text += ", " + durationText(static_cast<std::uint64_t>(left)) + " left";
+  }
+  return text;
+}
+
+std::string renderObjects(std::uint64_t received, std::uint64_t total, const TransferState& bytes) {
+  std::string text = "Receiving objects: " + std::to_string(received) + " of " + std::to_string(total) + ", " +
+                     byteCount(bytes.done);
+  if (bytes.bytesPerSecond > 0) text += ", " + rateText(bytes.bytesPerSecond);
+  return text;
+}
+
+Throttle::Throttle(SteadyClock clock, std::chrono::milliseconds interval)
+    : clock_(std::move(clock)), interval_(interval) {}
+
+bool Throttle::due() {
+  const auto now = clock_();
+  if (last_ && now - *last_ < interval_) return false;
+  last_ = now;
+  return true;
+}
+
+ProgressLine::ProgressLine(SteadyClock clock)
+    : clock_(clock),
+      forPerson_(io::outputIsTerminal() && escapeCodesOn()),
+      throttle_(clock),
+      erasedOnExit_([this] {
+        if (!forPerson_) return;
+        LineLock line;
+        ended_ = true;
+        line.eraseFrame();
+      }) {}
+
+ProgressLine::~ProgressLine() { erase(); }
+
+TransferState ProgressLine::stateFor(std::uint64_t done) {
+  const auto now = clock_();
+  if (!start_) start_ = now;
+  const double seconds = std::chrono::duration<double>(now - *start_).count();
+  TransferState state;
+  state.done = done;
+  if (seconds > 0) state.bytesPerSecond = static_cast<double>(done) / seconds;
+  return state;
+}
+
+void ProgressLine::bytes(std::uint64_t done, std::optional<std::uint64_t> total) {
+  if (!forPerson_) return;
+  TransferState state = stateFor(done);
+  state.total = total;
+  if (throttle_.due()) draw(renderTransfer(state));
+}
+
+void ProgressLine::objects(std::uint64_t received, std::uint64_t total, std::uint64_t bytes) {
+  if (!forPerson_) return;
+  const TransferState state = stateFor(bytes);
+  if (throttle_.due()) draw(renderObjects(received, total, state));
+}
+
+void ProgressLine::draw(const std::string& text) {
+  // A line wider than the window would wrap, and only its last row be erased.
+  const size_t columns = io::terminalColumns();
+  LineLock line;
+  if (!ended_) line.drawFrame(columns > 1 && text.size() >= columns ? text.substr(0, columns - 1) : text);
+}
+
+void ProgressLine::erase() {
+  if (forPerson_) LineLock().eraseFrame();
+}
+
+}  // namespace vorla::console
