@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/builtin_commands.h"
+#include "util/strings.h"
 
 namespace vorla::cli {
 namespace {
@@ -29,11 +30,6 @@ struct ListingRow {
   std::string summary;
 };
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), ::tolower);
-  return text;
-}
-
 // The commands of one group by name; those without a group (empty id) include
 // the parser's own help and completion.
 std::vector<ListingRow> commandsOf(std::string_view group, const std::vector<std::string>& summaries) {
@@ -45,7 +41,7 @@ std::vector<ListingRow> commandsOf(std::string_view group, const std::vector<std
     for (const auto& builtin : builtinCommands())
       rows.push_back({std::string(builtin.name), std::string(builtin.summary)});
   std::sort(rows.begin(), rows.end(),
-            [](const ListingRow& a, const ListingRow& b) { return lowered(a.name) < lowered(b.name); });
+            [](const ListingRow& a, const ListingRow& b) { return util::lowerAscii(a.name) < util::lowerAscii(b.name); });
   return rows;
 }
 

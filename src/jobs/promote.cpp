@@ -12,6 +12,7 @@
 #include "choosers/micro_chooser.h"
 #include "console/io.h"
 #include "util/sanitize.h"
+#include "util/strings.h"
 #include "jobs/job_members.h"
 #include "jobs/job_questions.h"
 #include "jobs/pipeline_args.h"
@@ -64,7 +65,7 @@ PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s, bool app) {
     // An app is promoted where it is: no namespace, source cluster or migration.
     job.DoRefapp = true;
   } else {
-    job.Namespace = lowerAscii(plan.env.CodiceEnv + "-" + s.Team);
+    job.Namespace = util::lowerAscii(plan.env.CodiceEnv + "-" + s.Team);
     job.ClusterSource = s.Stage;
     job.MigrateInt = plan.migrateInt;
   }
@@ -91,7 +92,7 @@ bool announceFurtherClusters(const Istanza& micro) {
 
 std::string versionInstance(const Cluster& cluster, const EnviroStruc& env, const std::string& team,
                             const Istanza& micro) {
-  return cluster.Nome + "-" + env.CodiceEnv + "-" + lowerAscii(team) + "-" + micro.Nome;
+  return cluster.Nome + "-" + env.CodiceEnv + "-" + util::lowerAscii(team) + "-" + micro.Nome;
 }
 
 std::string fixedPipelineCode(const std::string& codiceEnv) {

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "net/curl_global.h"
 #include "net/reply_limits.h"
 #include "util/settings.h"
+#include "util/strings.h"
 
 namespace vorla::net {
 namespace {
@@ -137,8 +137,7 @@ std::string canonicalHeaderName(const std::string& name) {
   std::string out = name;
   bool upper = true;
   for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    c = static_cast<char>(upper ? std::toupper(u) : std::tolower(u));
+    c = upper ? util::upperAscii(c) : util::lowerAscii(c);
     upper = (c == '-');
   }
   return out;
