@@ -1,8 +1,6 @@
 #include "jobs/promote.h"
 
 #include <algorithm>
-#include <optional>
-#include <variant>
 
 #include "choosers/answered.h"
 #include "choosers/cluster_environ.h"
@@ -25,16 +23,6 @@
 namespace vorla::jobs {
 namespace {
 
-// The boolean the flag map holds under "Canary", if it holds one.
-std::optional<bool> canaryEntry() {
-  const FlagMap* flags = flagMap();
-  if (!flags) return std::nullopt;
-  const auto it = flags->find("Canary");
-  if (it == flags->end()) return std::nullopt;
-  if (const bool* value = std::get_if<bool>(&it->second)) return *value;
-  return std::nullopt;
-}
-
 // What the questions of a promote decided.
 struct PromotePlan {
   Cluster cluster;
@@ -56,7 +44,7 @@ PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s, bool app) {
   job.PipeCode = plan.pipeCode;
   job.Cluster = plan.cluster.Nome;
   job.Microservice = plan.micro.Microserv;
-  job.CanaryProduction = canaryProduction(canaryEntry());
+  job.CanaryProduction = canaryProduction(canaryEntry(flagMap()));
   job.SprintBranch = plan.sprintBranch;
   job.Versione = plan.version;
   job.Docker = plan.containers;
