@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
   console::decideEscapeCodes();
   int status = 0;
   try {
-    // Colour tables and the red failure mark, then the summaries in yellow,
-    // then the command layer's colours go blank for the rest of the run.
+    // Colour tables and the red failure mark, then the colours of the
+    // summaries, then the command layer's colours go blank for the rest of the run.
     console::initColors();
     console::ColorTable& colors = console::commandColors();
-    std::vector<std::string> summaries = cli::composeSummaries(colors.Yellow, colors.Reset);
+    cli::SummaryColors summaryColors{colors.Yellow, colors.Reset};
     colors.blank();
-    cli::CommandLine commandLine(std::move(summaries));
+    cli::CommandLine commandLine(std::move(summaryColors));
 
     // The environment file fills Host and Env before the command line is parsed.
     GetEnviroFile();

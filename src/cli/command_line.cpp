@@ -65,8 +65,8 @@ struct CommandLine::Parser {
   std::vector<std::vector<AnswerSlot>> answers;  // answer options per command
 };
 
-CommandLine::CommandLine(std::vector<std::string> summaries)
-    : parser_(std::make_unique<Parser>()), summaries_(std::move(summaries)) {
+CommandLine::CommandLine(SummaryColors colors)
+    : parser_(std::make_unique<Parser>()), colors_(std::move(colors)) {
   Parser& p = *parser_;
   CLI::App& app = p.app;
   app.set_help_flag();  // the listing is ours
@@ -85,7 +85,7 @@ CommandLine::CommandLine(std::vector<std::string> summaries)
   p.answers.resize(table.size());
   for (size_t i = 0; i < table.size(); ++i) {
     const CommandSpec& spec = table[i];
-    CLI::App* command = app.add_subcommand(std::string(spec.name), summaries_.at(i));
+    CLI::App* command = app.add_subcommand(std::string(spec.name), summaryOf(spec, colors_));
     if (!spec.alias.empty() && spec.alias != spec.name) command->alias(std::string(spec.alias));
     command->set_help_flag();
     command->fallthrough();
@@ -134,19 +134,19 @@ void CommandLine::Execute(const std::vector<std::string>& args, const CommandEnv
   for (size_t i = 0; i < table.size(); ++i) {
     if (!p.commands[i]->parsed()) continue;
     if (p.help) {
-      io::out() << renderCommandHelp(table[i], summaries_.at(i));
+      io::out() << renderCommandHelp(table[i], colors_);
       return;
     }
     runCommand(table[i], p.options, p.args[i], env, givenAnswers(table[i], p.options, p.answers[i]));
     return;
   }
-  io::out() << renderRootHelp(summaries_);
+  io::out() << renderRootHelp(colors_);
 }
 
 void CommandLine::runBuiltin(std::string_view command, const std::vector<std::string>& args) {
   if (command == "help") {
     if (args.empty()) {
-      io::out() << renderRootHelp(summaries_);
+      io::out() << renderRootHelp(colors_);
       return;
     }
     const CommandSpec* spec = findCommand(args.front());
@@ -154,7 +154,7 @@ void CommandLine::runBuiltin(std::string_view command, const std::vector<std::st
       io::out() << "Unknown help topic \"" << args.front() << "\"\n";
       exitProcess(1);
     }
-    io::out() << renderCommandHelp(*spec, summaries_.at(static_cast<size_t>(spec - commandTable().data())));
+    io::out() << renderCommandHelp(*spec, colors_);
     return;
   }
   std::optional<std::string> script;

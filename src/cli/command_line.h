@@ -9,14 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/prologue.h"
 
 namespace vorla::cli {
 
 class CommandLine {
  public:
-  // summaries: as composed by composeSummaries, in table order.
-  explicit CommandLine(std::vector<std::string> summaries);
+  // colors: those of the command summaries, taken before the command layer's
+  // colours go blank.
+  explicit CommandLine(SummaryColors colors);
   ~CommandLine();
   CommandLine(const CommandLine&) = delete;
   CommandLine& operator=(const CommandLine&) = delete;
@@ -33,7 +35,7 @@ class CommandLine {
 
   struct Parser;
   std::unique_ptr<Parser> parser_;
-  std::vector<std::string> summaries_;
+  SummaryColors colors_;
 };
 
 }  // namespace vorla::cli

@@ -175,13 +175,9 @@ const CommandSpec* findCommand(std::string_view nameOrAlias) {
   return nullptr;
 }
 
-std::vector<std::string> composeSummaries(const std::string& yellow, const std::string& reset) {
-  std::vector<std::string> summaries;
-  for (const auto& spec : commandTable()) {
-    if (spec.shortName.empty()) summaries.emplace_back(spec.description);
-    else summaries.push_back(yellow + std::string(spec.shortName) + reset + std::string(spec.description));
-  }
-  return summaries;
+std::string summaryOf(const CommandSpec& spec, const SummaryColors& colors) {
+  if (spec.shortName.empty()) return std::string(spec.description);
+  return colors.yellow + std::string(spec.shortName) + colors.reset + std::string(spec.description);
 }
 
 }  // namespace vorla::cli

@@ -80,8 +80,15 @@ const std::vector<CommandGroup>& commandGroups();
 const std::vector<CommandSpec>& commandTable();
 const CommandSpec* findCommand(std::string_view nameOrAlias);
 
-// The summaries, in table order: yellow code + short name + reset + description
-// (httpd: the plain text). Composed at start-up before the table is blanked.
-std::vector<std::string> composeSummaries(const std::string& yellow, const std::string& reset);
+// The colours of the summaries: the command layer's, taken at start-up before
+// that table is blanked.
+struct SummaryColors {
+  std::string yellow;
+  std::string reset;
+};
+
+// The row's summary: yellow + short name + reset + description; a row without
+// a short name (httpd) has its plain description.
+std::string summaryOf(const CommandSpec& spec, const SummaryColors& colors);
 
 }  // namespace vorla::cli

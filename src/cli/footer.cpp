@@ -13,14 +13,8 @@ long len(const std::string& s) { return static_cast<long>(s.size()); }
 }  // namespace
 
 std::string footerModeWord(const FlagMap* fflag) {
-  if (fflag) {
-    auto it = fflag->find("Canary");
-    if (it != fflag->end()) {
-      const bool* value = std::get_if<bool>(&it->second);
-      if (value && !*value) return "Prod";
-    }
-  }
-  return "Canary";
+  const std::optional<bool> canary = canaryEntry(fflag);
+  return (canary && !*canary) ? "Prod" : "Canary";
 }
 
 std::string renderFooter(const LoginRes& loginres, const FlagMap* fflag) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/builtin_commands.h"
+#include "util/strings.h"
 
 namespace vorla::cli {
 namespace {
@@ -29,30 +30,24 @@ struct ListingRow {
   std::string summary;
 };
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), ::tolower);
-  return text;
-}
-
 // The commands of one group by name; those without a group (empty id) include
 // the parser's own help and completion.
-std::vector<ListingRow> commandsOf(std::string_view group, const std::vector<std::string>& summaries) {
-  const auto& table = commandTable();
+std::vector<ListingRow> commandsOf(std::string_view group, const SummaryColors& colors) {
   std::vector<ListingRow> rows;
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].group == group) rows.push_back({std::string(table[i].name), summaries.at(i)});
+  for (const auto& spec : commandTable())
+    if (spec.group == group) rows.push_back({std::string(spec.name), summaryOf(spec, colors)});
   if (group.empty())
     for (const auto& builtin : builtinCommands())
       rows.push_back({std::string(builtin.name), std::string(builtin.summary)});
   std::sort(rows.begin(), rows.end(),
-            [](const ListingRow& a, const ListingRow& b) { return lowered(a.name) < lowered(b.name); });
+            [](const ListingRow& a, const ListingRow& b) { return util::lowerAscii(a.name) < util::lowerAscii(b.name); });
   return rows;
 }
 
 void listSection(std::ostringstream& out, std::string_view title, std::string_view group,
-                 const std::vector<std::string>& summaries) {
+                 const SummaryColors& colors) {
   out << "\n" << title << "\n";
-  for (const auto& row : commandsOf(group, summaries)) out << nameCell(row.name) << row.summary << "\n";
+  for (const auto& row : commandsOf(group, colors)) out << nameCell(row.name) << row.summary << "\n";
 }
 
 // "--cluster string", "--container strings", "--yes", "--[no-]publish-design".
@@ -105,19 +100,19 @@ std::string bannerText() {
   return text;
 }
 
-std::string renderRootHelp(const std::vector<std::string>& summaries) {
+std::string renderRootHelp(const SummaryColors& colors) {
   std::ostringstream out;
   out << bannerText() << "\nUsage:\n  vorlasdk [flags]\n  vorlasdk [command] [flags] [args]\n";
-  for (const auto& group : commandGroups()) listSection(out, group.title, group.id, summaries);
-  listSection(out, "Additional Commands", "", summaries);
+  for (const auto& group : commandGroups()) listSection(out, group.title, group.id, colors);
+  listSection(out, "Additional Commands", "", colors);
   out << "\nFlags:\n" << kFlagsListing << "      --version         print the client version\n"
       << "\nUse \"vorlasdk [command] --help\" for more information about a command.\n";
   return out.str();
 }
 
-std::string renderCommandHelp(const CommandSpec& spec, const std::string& summary) {
+std::string renderCommandHelp(const CommandSpec& spec, const SummaryColors& colors) {
   std::ostringstream out;
-  out << (spec.longText.empty() ? summary : std::string(spec.longText)) << "\n\nUsage:\n  vorlasdk "
+  out << (spec.longText.empty() ? summaryOf(spec, colors) : std::string(spec.longText)) << "\n\nUsage:\n  vorlasdk "
       << spec.name << " [flags] [args]\n";
   if (!spec.alias.empty() && spec.alias != spec.name)
     out << "\nAliases:\n  " << spec.name << ", " << spec.alias << "\n";

@@ -9,8 +9,8 @@
 namespace vorla::cli {
 
 std::string bannerText();
-// The banner and the command listing; summaries in table order.
-std::string renderRootHelp(const std::vector<std::string>& summaries);
-std::string renderCommandHelp(const CommandSpec& spec, const std::string& summary);
+// The banner and the command listing.
+std::string renderRootHelp(const SummaryColors& colors);
+std::string renderCommandHelp(const CommandSpec& spec, const SummaryColors& colors);
 
 }  // namespace vorla::cli

@@ -8,6 +8,7 @@
 #include "console/key_reader.h"
 #include "console/select_view.h"
 #include "console/widget_session.h"
+#include "util/strings.h"
 
 namespace vorla::console {
 namespace {
@@ -43,7 +44,7 @@ std::string normaliseForSearch(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (std::isspace(static_cast<unsigned char>(c))) continue;
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out += util::lowerAscii(c);
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "console/process_exit.h"
 #include "console/prompt.h"
 #include "util/sanitize.h"
+#include "util/strings.h"
 #include "jobs/market_place.h"
 #include "jobs/preparation.h"
 #include "jobs/submit_job.h"
@@ -48,7 +49,7 @@ std::string toJson(const MigrateRequest& r) {
 
 std::string prodInstance(const std::string& cluster, const std::string& team,
                          const Istanza& micro) {
-  return cluster + "-prod-" + lowerAscii(team) + "-" + micro.Nome;
+  return cluster + "-prod-" + util::lowerAscii(team) + "-" + micro.Nome;
 }
 
 }  // namespace vorla::jobs

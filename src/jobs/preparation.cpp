@@ -1,14 +1,8 @@
 #include "jobs/preparation.h"
 
-#include <algorithm>
+#include "util/strings.h"
 
 namespace vorla::jobs {
-
-std::string lowerAscii(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-  return s;
-}
 
 std::string jobDomain(const Cluster& cluster, const EnviroStruc& env) {
   if (env.SwProdStage == "0") return "ms-" + env.CodiceEnv + "." + cluster.DominioStage;
@@ -18,7 +12,7 @@ std::string jobDomain(const Cluster& cluster, const EnviroStruc& env) {
 
 std::string instanceName(const Cluster& cluster, const EnviroStruc& env, const std::string& team,
                          const Istanza& micro) {
-  return lowerAscii(cluster.Nome + "-" + env.CodiceEnv + "-" + team + "-" + micro.Microserv);
+  return util::lowerAscii(cluster.Nome + "-" + env.CodiceEnv + "-" + team + "-" + micro.Microserv);
 }
 
 std::string canaryProduction(std::optional<bool> canaryEntry) {

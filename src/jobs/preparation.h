@@ -12,9 +12,6 @@ namespace vorla::jobs {
 // The domain of the microservice in the chosen environment of the cluster.
 std::string jobDomain(const Cluster& cluster, const EnviroStruc& env);
 
-// ASCII lower-casing, as the platform spells its names.
-std::string lowerAscii(std::string s);
-
 // Cluster, environment, team and microservice joined by "-", lower-cased:
 // "alpha-qa-keepup-mssettings".
 std::string instanceName(const Cluster& cluster, const EnviroStruc& env, const std::string& team,

@@ -1,8 +1,6 @@
 #include "jobs/promote.h"
 
 #include <algorithm>
-#include <optional>
-#include <variant>
 
 #include "choosers/answered.h"
 #include "choosers/cluster_environ.h"
@@ -12,6 +10,7 @@
 #include "choosers/micro_chooser.h"
 #include "console/io.h"
 #include "util/sanitize.h"
+#include "util/strings.h"
 #include "jobs/job_members.h"
 #include "jobs/job_questions.h"
 #include "jobs/pipeline_args.h"
@@ -23,16 +22,6 @@
 
 namespace vorla::jobs {
 namespace {
-
-// The boolean the flag map holds under "Canary", if it holds one.
-std::optional<bool> canaryEntry() {
-  const FlagMap* flags = flagMap();
-  if (!flags) return std::nullopt;
-  const auto it = flags->find("Canary");
-  if (it == flags->end()) return std::nullopt;
-  if (const bool* value = std::get_if<bool>(&it->second)) return *value;
-  return std::nullopt;
-}
 
 // What the questions of a promote decided.
 struct PromotePlan {
@@ -55,7 +44,7 @@ PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s, bool app) {
   job.PipeCode = plan.pipeCode;
   job.Cluster = plan.cluster.Nome;
   job.Microservice = plan.micro.Microserv;
-  job.CanaryProduction = canaryProduction(canaryEntry());
+  job.CanaryProduction = canaryProduction(canaryEntry(flagMap()));
   job.SprintBranch = plan.sprintBranch;
   job.Versione = plan.version;
   job.Docker = plan.containers;
@@ -64,7 +53,7 @@ PipelineArgs promoteJob(const PromotePlan& plan, const LoginRes& s, bool app) {
     // An app is promoted where it is: no namespace, source cluster or migration.
     job.DoRefapp = true;
   } else {
-    job.Namespace = lowerAscii(plan.env.CodiceEnv + "-" + s.Team);
+    job.Namespace = util::lowerAscii(plan.env.CodiceEnv + "-" + s.Team);
     job.ClusterSource = s.Stage;
     job.MigrateInt = plan.migrateInt;
   }
@@ -91,7 +80,7 @@ bool announceFurtherClusters(const Istanza& micro) {
 
 std::string versionInstance(const Cluster& cluster, const EnviroStruc& env, const std::string& team,
                             const Istanza& micro) {
-  return cluster.Nome + "-" + env.CodiceEnv + "-" + lowerAscii(team) + "-" + micro.Nome;
+  return cluster.Nome + "-" + env.CodiceEnv + "-" + util::lowerAscii(team) + "-" + micro.Nome;
 }
 
 std::string fixedPipelineCode(const std::string& codiceEnv) {

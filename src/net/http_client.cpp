@@ -2,26 +2,15 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <chrono>
-#include <memory>
 #include <string_view>
 
-#include "net/curl_global.h"
+#include "net/curl_handle.h"
 #include "net/reply_limits.h"
-#include "util/settings.h"
+#include "util/strings.h"
 
 namespace vorla::net {
 namespace {
-
-struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // The body held in memory, up to the cap: returning less than was given
 // makes the transport stop with a write error.
@@ -63,45 +52,6 @@ int watchIdle(void* target, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ult
   return watch->expired ? 1 : 0;
 }
 
-size_t collectStatusLine(char* data, size_t size, size_t count, void* target) {
-  const size_t n = size * count;
-  keepStatusLine(*static_cast<std::string*>(target), std::string_view(data, n));
-  return n;
-}
-
-bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
-bool append(HeaderList& list, const std::string& line) {
-  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
-  if (!grown) return false;
-  (void)list.release();  // grown now owns the old nodes
-  list.reset(grown);
-  return true;
-}
-
-// Header lines; a name or value with a line break would smuggle in headers of
-// its own, so such a request is refused.
-Result<HeaderList> headerLines(const Fields& headers) {
-  using R = Result<HeaderList>;
-  HeaderList list;
-  bool typed = false;
-  for (const auto& [name, value] : headers) {
-    const std::string canonical = canonicalHeaderName(name);
-    if (canonical.empty() || canonical.find_first_of(":\r\n ") != std::string::npos ||
-        hasLineBreak(value))
-      return R::failure("invalid header " + canonical);
-    typed = typed || canonical == "Content-Type";
-    // "Name;" is libcurl's way to send a header with an empty value.
-    if (!append(list, value.empty() ? canonical + ";" : canonical + ": " + value))
-      return R::failure("out of memory");
-  }
-  // libcurl's own additions are switched off: it would hold back large bodies
-  // waiting for "100 Continue" and label every untyped body as a form.
-  if (!append(list, "Expect:") || (!typed && !append(list, "Content-Type:")))
-    return R::failure("out of memory");
-  return R::success(std::move(list));
-}
-
 // The transport's own words only: libcurl's detail messages name at most the
 // host and port, never the path, query or credentials of the request.
 std::string transportError(CURLcode code, const char* detail) {
@@ -137,8 +87,7 @@ std::string canonicalHeaderName(const std::string& name) {
   std::string out = name;
   bool upper = true;
   for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    c = static_cast<char>(upper ? std::toupper(u) : std::tolower(u));
+    c = upper ? util::upperAscii(c) : util::lowerAscii(c);
     upper = (c == '-');
   }
   return out;
@@ -146,34 +95,21 @@ std::string canonicalHeaderName(const std::string& name) {
 
 Result<HttpResponse> send(const HttpRequest& request) {
   using R = Result<HttpResponse>;
-  Easy easy(ensureCurlInitialised() ? curl_easy_init() : nullptr);
-  if (!easy) return R::failure("the HTTP transport could not be started");
-  CURL* h = easy.get();
-
-  auto headers = headerLines(request.headers);
-  if (!headers.ok()) return R::failure(headers.error());
+  std::string statusLine;
+  auto handle = openHandle(request.url, request.headers, statusLine);
+  if (!handle.ok()) return R::failure(handle.error());
+  CURL* h = handle.value().easy.get();
 
   char detail[CURL_ERROR_SIZE] = {};
   BodySink sink;
   IdleWatch idle;
-  std::string statusLine;
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.value().get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collectBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(replyLimits().connectTimeout.count()));
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &watchIdle);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collectStatusLine);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &statusLine);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::string caBundle = settings::caBundle();
-  if (!caBundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caBundle.c_str());
 
   const bool hasBody = request.method != "GET" || !request.body.empty();
   if (hasBody) {

@@ -1,7 +1,5 @@
 #include "session/flag_map.h"
 
-#include <optional>
-
 namespace vorla {
 namespace {
 
@@ -16,13 +14,15 @@ void setFlagMap(FlagMap flags) { storedMap() = std::move(flags); }
 
 const FlagMap* flagMap() { return storedMap() ? &*storedMap() : nullptr; }
 
-bool canaryFlag(const FlagMap* flags) {
-  if (!flags) return false;
-  auto it = flags->find("Canary");
-  if (it == flags->end()) return false;
-  const bool* value = std::get_if<bool>(&it->second);
-  return value && *value;
+std::optional<bool> canaryEntry(const FlagMap* flags) {
+  if (!flags) return std::nullopt;
+  const auto it = flags->find("Canary");
+  if (it == flags->end()) return std::nullopt;
+  if (const bool* value = std::get_if<bool>(&it->second)) return *value;
+  return std::nullopt;
 }
+
+bool canaryFlag(const FlagMap* flags) { return canaryEntry(flags).value_or(false); }
 
 bool canaryFlag() { return canaryFlag(flagMap()); }
 

@@ -1,11 +1,11 @@
 #include "workstation/cluster_login.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "util/sanitize.h"
+#include "util/strings.h"
 #include "session/environment.h"
 #include "session/login.h"
 #include "session/secret_dir.h"
@@ -19,11 +19,6 @@ namespace {
 }
 
 }  // namespace
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string kubeconfigPath() { return (std::filesystem::path(programHomeDir()) / "kubeconfig.yaml").string(); }
 
@@ -45,7 +40,7 @@ ClusterTokens clusterTokens(const WorkstationServices& services, const std::stri
 
 void writeKubeconfigOrEnd(const WorkstationServices& services, const std::string& accessToken,
                           const std::string& team) {
-  const std::string error = services.writeKubeconfig(accessToken, lowerAscii(team), kubeconfigPath());
+  const std::string error = services.writeKubeconfig(accessToken, util::lowerAscii(team), kubeconfigPath());
   if (!error.empty()) endWith(error);
 }
 

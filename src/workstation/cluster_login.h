@@ -31,6 +31,4 @@ ClusterTokens clusterTokens(const WorkstationServices& services, const std::stri
 void writeKubeconfigOrEnd(const WorkstationServices& services, const std::string& accessToken,
                           const std::string& team);
 
-std::string lowerAscii(std::string text);
-
 }  // namespace vorla::workstation

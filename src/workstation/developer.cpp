@@ -3,7 +3,6 @@
 #include "workstation/developer.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "choosers/answered.h"
 #include "choosers/docker_tag.h"
@@ -14,6 +13,7 @@
 #include "console/process_exit.h"
 #include "console/prompt.h"
 #include "util/sanitize.h"
+#include "util/strings.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "workstation/commands.h"
@@ -26,11 +26,6 @@ namespace {
 [[noreturn]] void endWith(const std::string& text, int status) {
   io::out() << util::shownText(text) << "\n";
   exitProcess(status);
-}
-
-std::string upperAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The pieces " *** ", the error and " ***", separated by single blanks.
@@ -60,7 +55,7 @@ void askComponentsAndIssue(DeveloperPlan& plan, const LoginRes& loginRes, const 
   }
   while (true) {
     const bool given = answers && answers->isGiven(choosers::answer::kIssue);
-    const std::string issue = upperAscii(choosers::answeredText(answers, choosers::answer::kIssue, "Issue"));
+    const std::string issue = util::upperAscii(choosers::answeredText(answers, choosers::answer::kIssue, "Issue"));
     if (io::inputEnded() && issue.empty()) exitProcess(0);
     const auto branch = services.checkIssue(issue, plan.userLogin, loginRes);
     if (branch.ok()) {
@@ -152,7 +147,7 @@ void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vecto
   } else if (argumentForm) {
     for (const auto& pod : plan.ms.Pods)
       if (pod.Docker == args[3]) plan.chosen.insert(pod.Docker);
-    const auto branch = services.checkIssue(upperAscii(args[4]), plan.userLogin, loginRes);
+    const auto branch = services.checkIssue(util::upperAscii(args[4]), plan.userLogin, loginRes);
     if (branch.ok()) plan.issueBranch = branch.value();
     else printFramed(branch.error());
   } else {

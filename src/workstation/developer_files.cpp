@@ -6,6 +6,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "util/sanitize.h"
+#include "util/strings.h"
 #include "platform/home_dir.h"
 #include "workstation/cluster_login.h"
 #include "workstation/developer.h"
@@ -44,7 +45,7 @@ void freshComponent(const DeveloperPlan& plan, const LoginRes& loginRes, const s
   oktetoFiles(dir.string(), plan.userLogin, loginRes, loginRes.Stage, pod);
   const ClusterTokens tokens = clusterTokens(services, secret);
   io::out() << " + Creating RBAC\n";
-  const std::string rbac = CreateRbac(tokens.idToken, lowerAscii(loginRes.Team), loginRes);
+  const std::string rbac = CreateRbac(tokens.idToken, util::lowerAscii(loginRes.Team), loginRes);
   if (!rbac.empty()) endWith(rbac);
   writeKubeconfigOrEnd(services, tokens.accessToken, loginRes.Team);
   io::out() << " + KubeSync files generated\n";

@@ -1,28 +1,19 @@
 #include "workstation/env_variables.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "choosers/lookup_failure.h"
 #include "console/io.h"
 #include "util/sanitize.h"
+#include "util/strings.h"
 #include "devops/grpc_client.h"
 #include "workstation/variables_json.h"
 
 namespace vorla::workstation {
-namespace {
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
-
 std::map<std::string, std::string> envVariablesOf(const pb::getEnvironListReply& reply) {
   const pb::environList* integration = nullptr;
   for (const auto& e : reply.environlists())
-    if (lowerAscii(e.codiceenv()) == "int") integration = &e;
+    if (util::lowerAscii(e.codiceenv()) == "int") integration = &e;
   if (!integration || integration->envvariables().empty()) return {};
   std::string problem;
   auto variables = variablesFromJson(integration->envvariables(), problem);

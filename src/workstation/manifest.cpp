@@ -1,10 +1,10 @@
 #include "workstation/manifest.h"
 
 #include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "util/strings.h"
 #include "util/yaml_scalar.h"
 #include "workstation/yaml_text.h"
 
@@ -82,10 +82,8 @@ std::string renderManifest(const ManifestInput& in) {
 }
 
 std::string renderEditorSettings(const std::string& docker) {
-  std::string upper = docker;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string title =
-      upper + "${separator}${dirty}${activeEditorShort}${separator}${rootName}${separator}${appName}";
+      util::upperAscii(docker) + "${separator}${dirty}${activeEditorShort}${separator}${rootName}${separator}${appName}";
   return "{\"window.title\": " + nlohmann::json(title).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}";
 }
 

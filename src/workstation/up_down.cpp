@@ -4,6 +4,7 @@
 
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "util/strings.h"
 #include "workstation/cluster_login.h"
 #include "workstation/commands.h"
 #include "workstation/tool_download.h"
@@ -24,7 +25,7 @@ std::string componentDirOrEnd() {
 }
 
 ToolRun toolRunFor(const LoginRes& loginRes, const std::string& dir) {
-  return ToolRun{kubeconfigPath(),  toolPath(), "dev-" + lowerAscii(loginRes.Team),
+  return ToolRun{kubeconfigPath(),  toolPath(), "dev-" + util::lowerAscii(loginRes.Team),
                  "dev-keycloak",    (fs::path(dir) / "okteto.yml").string(),
                  cleanLogin(loginRes.Login) + "-okteto"};
 }

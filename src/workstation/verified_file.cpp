@@ -12,6 +12,7 @@
 #include "console/process_exit.h"
 #include "net/http_client.h"
 #include "net/stream_download.h"
+#include "util/strings.h"
 #include "workstation/tool_download.h"
 
 namespace vorla::workstation {
@@ -30,18 +31,13 @@ std::string hex(const unsigned char* bytes, unsigned size) {
   return out;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 std::string checksumFromText(const std::string& text) {
   size_t start = text.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return "";
   const size_t end = text.find_first_of(" \t\r\n", start);
-  const std::string token = lower(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+  const std::string token = util::lowerAscii(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
   if (token.size() != 64) return "";
   for (const char c : token)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return "";

@@ -95,7 +95,7 @@ CommandRun runCommandLine(const std::vector<std::string>& args, const std::strin
   JobPlatform platform(platformData(), {}, "int");
   console::initColors();
   const console::ColorTable& colors = console::commandColors();
-  cli::CommandLine commandLine(cli::composeSummaries(colors.Yellow, colors.Reset));
+  cli::CommandLine commandLine(cli::SummaryColors{colors.Yellow, colors.Reset});
   cli::CommandEnv env;
   env.login = [](const std::string&, const std::string&, const std::string&, bool, const Tenant&) {
     LoginRes session = test::jobSession();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/http_client.h"
+#include "net/stream_download.h"
 #include "net/url.h"
 #include "support/env_override.h"
 #include "support/https_test_server.h"
@@ -122,6 +123,40 @@ TEST_F(HttpClientTest, HeaderValueWithLineBreakIsRefusedBeforeSending) {
   EXPECT_FALSE(reply.ok());
   EXPECT_EQ(reply.error().find("X-Injected"), std::string::npos);
   EXPECT_TRUE(server_.requests().empty());
+}
+
+// The buffered and the streamed transfer share one handle set-up: the same
+// header lines are refused before anything is sent.
+TEST_F(HttpClientTest, BothTransfersRefuseHeadersThatWouldSmuggleLines) {
+  const net::Fields bad[] = {{{"User", "me@x.it\r\nX-Injected: 1"}},
+                             {{"X-Injected: 1\r\nUser", "me"}},
+                             {{"Bad Name", "v"}},
+                             {{"", "v"}}};
+  const auto ignore = [](const char*, size_t) { return true; };
+  for (const auto& headers : bad) {
+    EXPECT_FALSE(net::send({"GET", server_.baseUrl() + "/page", headers, "", std::nullopt}).ok());
+    const auto streamed = net::streamGet(server_.baseUrl() + "/page", headers, ignore, 5);
+    ASSERT_FALSE(streamed.ok());
+    EXPECT_EQ(streamed.error().rfind("invalid header", 0), 0u) << streamed.error();
+  }
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(HttpClientTest, StreamedGetHandsOnTheBodyWithCanonicalHeaders) {
+  std::string body;
+  const auto keep = [&body](const char* data, size_t n) {
+    body.append(data, n);
+    return true;
+  };
+  const auto reply = net::streamGet(server_.baseUrl() + "/page", {{"user-agent", "vorla"}}, keep, 5);
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  EXPECT_EQ(reply.value().status, 200);
+  EXPECT_EQ(reply.value().statusLine, "200 OK");
+  EXPECT_EQ(body, "page");
+  const auto got = server_.requests();
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_NE(got[0].header("User-Agent"), nullptr);
+  EXPECT_EQ(*got[0].header("User-Agent"), "vorla");
 }
 
 TEST_F(HttpClientTest, UntrustedCertificateFailsTheRequest) {

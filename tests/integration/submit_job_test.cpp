@@ -12,6 +12,7 @@
 #include "support/env_override.h"
 #include "support/https_test_server.h"
 #include "support/signed_in_session.h"
+#include "util/strings.h"
 
 using namespace vorla;
 using vorla::test::HttpsTestServer;
@@ -41,11 +42,6 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& c, std::ostream* os) { *os << c.name; }
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Compares output with an expectation in which a placeholder stands for a line
 // whose exact words belong to the parser or the transport.
@@ -90,7 +86,7 @@ void expectChatRequest(const RecordedRequest& r, const Outcome& c) {
   EXPECT_EQ(r.method, "POST") << c.name;
   EXPECT_EQ(r.path, "/bot" + c.botToken + "/sendMessage") << c.name;
   // chat_id first, then text, each percent-encoded (hex digits in either case).
-  EXPECT_EQ(lower(r.target), lower(r.path + "?" + kChatQuery)) << c.name;
+  EXPECT_EQ(vorla::util::lowerAscii(r.target), vorla::util::lowerAscii(r.path + "?" + kChatQuery)) << c.name;
   ASSERT_NE(r.header("Content-Type"), nullptr) << c.name;
   EXPECT_EQ(*r.header("Content-Type"), "application/json");
   EXPECT_TRUE(r.body.empty()) << c.name;

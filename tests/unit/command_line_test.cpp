@@ -13,10 +13,10 @@
 namespace vorla::cli {
 namespace {
 
-std::vector<std::string> startupSummaries() {
+SummaryColors startupColors() {
   console::initColors();
   const console::ColorTable& colors = console::commandColors();
-  return composeSummaries(colors.Yellow, colors.Reset);
+  return {colors.Yellow, colors.Reset};
 }
 
 struct ParseRun {
@@ -25,7 +25,7 @@ struct ParseRun {
 };
 
 ParseRun execute(const std::vector<std::string>& args, test::CommandRecord& record) {
-  CommandLine commandLine(startupSummaries());
+  CommandLine commandLine(startupColors());
   test::ConsoleCapture console;
   ParseRun run;
   run.status = test::exitStatusOf([&] { commandLine.Execute(args, test::fakeCommandEnv(record)); });
@@ -172,21 +172,22 @@ TEST(CommandLine, CommandHelpShowsTheLongText) {
 }
 
 TEST(CommandLine, SummariesCarryTheYellowShortName) {
-  const auto summaries = composeSummaries("<Y>", "<R>");
+  const SummaryColors colors{"<Y>", "<R>"};
   const auto& table = commandTable();
-  ASSERT_EQ(summaries.size(), 17u);
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i].name == "httpd") {
-      EXPECT_EQ(summaries[i], "starts a httpd server for qztool download and api server");
+  ASSERT_EQ(table.size(), 17u);
+  for (const auto& spec : table) {
+    const std::string summary = summaryOf(spec, colors);
+    if (spec.name == "httpd") {
+      EXPECT_EQ(summary, "starts a httpd server for qztool download and api server");
       continue;
     }
     // Short name and the leading blanks take five columns.
-    EXPECT_EQ(summaries[i].rfind("<Y>", 0), 0u);
-    const size_t reset = summaries[i].find("<R>");
-    const std::string rest = summaries[i].substr(reset + 3);
-    EXPECT_EQ((reset - 3) + rest.find_first_not_of(' '), 5u) << table[i].name;
+    EXPECT_EQ(summary.rfind("<Y>", 0), 0u);
+    const size_t reset = summary.find("<R>");
+    const std::string rest = summary.substr(reset + 3);
+    EXPECT_EQ((reset - 3) + rest.find_first_not_of(' '), 5u) << spec.name;
   }
-  EXPECT_EQ(summaries[0], "<Y>cmr<R>  Regenerate ConfigMap");
+  EXPECT_EQ(summaryOf(table[0], colors), "<Y>cmr<R>  Regenerate ConfigMap");
 }
 
 TEST(CommandLine, HelpCommandPrintsTheSameTextsAsTheHelpOption) {

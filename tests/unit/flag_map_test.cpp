@@ -20,6 +20,21 @@ TEST(FlagMap, CanaryCountsOnlyABooleanTrue) {
   EXPECT_FALSE(canaryFlag(nullptr));
 }
 
+TEST(FlagMap, CanaryEntryIsTheBooleanItHolds) {
+  struct Case {
+    const char* what;
+    FlagMap flags;
+    std::optional<bool> entry;
+  } cases[] = {
+      {"true", {{"Canary", true}}, true},
+      {"false", {{"Canary", false}}, false},
+      {"text false", {{"Canary", std::string("false")}}, std::nullopt},
+      {"missing", {{"Secret", std::string("s")}}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(canaryEntry(&c.flags), c.entry) << c.what;
+  EXPECT_EQ(canaryEntry(nullptr), std::nullopt);
+}
+
 TEST(FlagMap, ProcessWideMapIsTheLastRecorded) {
   setFlagMap({{"Canary", true}, {"Secret", std::string("s")}, {"Token", std::string("")}});
   ASSERT_NE(flagMap(), nullptr);
