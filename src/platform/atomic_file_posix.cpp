@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_fault.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,18 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace vorla::platform {
 namespace {
 
-std::mutex faultMutex;
-AtomicWriteFault currentFault;
-
+// A step that the test seam makes fail, with the error the system would give.
 bool injected(const char* step) {
-  std::lock_guard lock(faultMutex);
-  if (currentFault && currentFault(step)) {
+  if (atomicWriteFaultAt(step)) {
     errno = EIO;
     return true;
   }
@@ -67,11 +64,6 @@ std::string writeFileAtomically(const std::string& path, const std::string& cont
     return error;
   }
   return {};
-}
-
-void setAtomicWriteFault(AtomicWriteFault fault) {
-  std::lock_guard lock(faultMutex);
-  currentFault = std::move(fault);
 }
 
 }  // namespace vorla::platform

@@ -7,21 +7,18 @@
 #include <sddl.h>
 
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_fault.h"
 #include "platform/wide_text_win32.h"
 
 namespace vorla::platform {
 namespace {
 
-std::mutex faultMutex;
-AtomicWriteFault currentFault;
-
+// A step that the test seam makes fail, with the error the system would give.
 bool injected(const char* step) {
-  std::lock_guard lock(faultMutex);
-  if (currentFault && currentFault(step)) {
+  if (atomicWriteFaultAt(step)) {
     SetLastError(ERROR_WRITE_FAULT);
     return true;
   }
@@ -111,11 +108,6 @@ std::string writeFileAtomically(const std::string& path, const std::string& cont
     return error;
   }
   return {};
-}
-
-void setAtomicWriteFault(AtomicWriteFault fault) {
-  std::lock_guard lock(faultMutex);
-  currentFault = std::move(fault);
 }
 
 }  // namespace vorla::platform
