@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -20,18 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HttpdProcess;
+using test::randomBytes;
 using test::RawClient;
 using test::request;
 using namespace std::chrono_literals;
 
 constexpr const char* kRoute = "/api/v4/vorlasdk/download/";
-
-std::string randomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen());
-  return s;
-}
 
 void writeFile(const fs::path& p, const std::string& content) {
   fs::create_directories(p.parent_path());

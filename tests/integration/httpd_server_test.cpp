@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
 #include "httpd/server.h"
@@ -17,18 +16,12 @@ namespace vorla::httpd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::randomBytes;
 using test::RawClient;
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kRoute = "/api/v4/vorlasdk/download/";
-
-std::string randomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen());
-  return s;
-}
 
 // Waits until the condition holds; false when it still does not after the time-out.
 template <typename Condition>

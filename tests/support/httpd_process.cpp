@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -189,6 +190,13 @@ Reply request(const std::string& method, const std::string& target, bool ipv6, i
   RawClient client(ipv6, port);
   client.send(method + " " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
   return parseReply(client.receiveAll());
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
 }
 
 }  // namespace vorla::test

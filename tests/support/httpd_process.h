@@ -73,4 +73,7 @@ Reply parseReply(const std::string& raw);
 // Sends one request with "Connection: close" and reads the whole reply.
 Reply request(const std::string& method, const std::string& target, bool ipv6 = false, int port = 8090);
 
+// n bytes of a build that the download tests serve, the same for the same seed.
+std::string randomBytes(size_t n, unsigned seed);
+
 }  // namespace vorla::test
