@@ -1,7 +1,6 @@
 #pragma once
-// The process id, the local time zone and whole writes to standard output.
+// The process id and the local time zone.
 #include <ctime>
-#include <string_view>
 
 namespace vorla::platform {
 
@@ -13,9 +12,5 @@ struct LocalClock {
   int offsetSeconds;
 };
 LocalClock localClock(std::time_t t);
-
-// Writes all bytes to standard output, bypassing stream buffers, as one write
-// where the system allows it; concurrent callers never interleave.
-void writeStdoutWhole(std::string_view bytes);
 
 }  // namespace vorla::platform

@@ -1,7 +1,4 @@
-#include <errno.h>
 #include <unistd.h>
-
-#include <mutex>
 
 #include "platform/process_info.h"
 
@@ -14,17 +11,6 @@ LocalClock localClock(std::time_t t) {
   ::localtime_r(&t, &c.fields);
   c.offsetSeconds = static_cast<int>(c.fields.tm_gmtoff);
   return c;
-}
-
-void writeStdoutWhole(std::string_view bytes) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 }  // namespace vorla::platform

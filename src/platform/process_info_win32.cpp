@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <mutex>
 
 #include "platform/process_info.h"
 
@@ -16,18 +15,6 @@ LocalClock localClock(std::time_t t) {
   std::tm asUtc = c.fields;
   c.offsetSeconds = static_cast<int>(_mkgmtime(&asUtc) - t);
   return c;
-}
-
-void writeStdoutWhole(std::string_view bytes) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = bytes.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(bytes.size());
-    if (!WriteFile(out, bytes.data(), chunk, &written, nullptr) || written == 0) return;
-    bytes.remove_prefix(written);
-  }
 }
 
 }  // namespace vorla::platform
