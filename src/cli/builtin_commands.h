@@ -1,5 +1,5 @@
 #pragma once
-// The parser's own commands and options, beside the sixteen of the command
+// The parser's own commands and options, beside the commands of the command
 // table: help, completion and --version. The completion scripts are built from
 // the command table and the persistent options, so they never drift from them.
 #include <optional>

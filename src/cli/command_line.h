@@ -1,6 +1,6 @@
 #pragma once
 // The command tree on the parser: the five persistent options (accepted before
-// or after the command), the sixteen commands with their aliases and groups,
+// or after the command), the commands of the command table with their aliases and groups,
 // the options that answer each command's questions by name (from the command
 // table), the parser's own help and completion commands and --version, and
 // Execute, which parses and dispatches through the command table.

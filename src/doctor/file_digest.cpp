@@ -8,8 +8,8 @@
 
 namespace vorla::doctor {
 
-net::Result<std::string> sha256OfFile(const std::string& path) {
-  using R = net::Result<std::string>;
+util::Result<std::string> sha256OfFile(const std::string& path) {
+  using R = util::Result<std::string>;
   std::ifstream in(path, std::ios::binary);
   if (!in) return R::failure("cannot open " + path);
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);

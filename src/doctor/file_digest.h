@@ -2,11 +2,11 @@
 // The SHA-256 of a file, to compare a downloaded tool with its published checksum.
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::doctor {
 
 // 64 lower-case hex digits, or the reason the file could not be read.
-net::Result<std::string> sha256OfFile(const std::string& path);
+util::Result<std::string> sha256OfFile(const std::string& path);
 
 }  // namespace vorla::doctor

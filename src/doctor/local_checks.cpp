@@ -89,7 +89,7 @@ Findings checkKnownHost(const std::string& sshHostSetting) {
   return {fail(file + " cannot be read", "make it a readable file in the known_hosts format")};
 }
 
-Finding checkTool(const std::string& path, const net::Result<std::string>& downloadUrl) {
+Finding checkTool(const std::string& path, const util::Result<std::string>& downloadUrl) {
   const std::string tool = std::string("KubeSync ") + workstation::kToolVersion;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec))

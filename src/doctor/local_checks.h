@@ -4,7 +4,7 @@
 #include <string>
 
 #include "doctor/finding.h"
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::doctor {
 
@@ -24,7 +24,7 @@ Findings checkKnownHost(const std::string& sshHostSetting);
 
 // The tool file at `path` against the checksum published beside `downloadUrl`
 // (or the setting VORLA_TOOL_SHA256). Reads the network: run it beside the others.
-Finding checkTool(const std::string& path, const net::Result<std::string>& downloadUrl);
+Finding checkTool(const std::string& path, const util::Result<std::string>& downloadUrl);
 
 // The kubeconfig present and readable by its owner only.
 Finding checkKubeconfig();

@@ -5,14 +5,14 @@
 
 namespace vorla::jobs {
 
-net::Result<MarketPlace> getVorlaCluster() {
+util::Result<MarketPlace> getVorlaCluster() {
   net::HttpRequest request;
   request.url = getApiHost() + "/api/v4/devops/getMarketPlaceClusterDetails";
   request.headers = {{"Accept", "application/json"}};
   const auto reply = net::send(request);
-  if (!reply.ok()) return net::Result<MarketPlace>::failure(reply.error());
+  if (!reply.ok()) return util::Result<MarketPlace>::failure(reply.error());
   if (reply.value().status != 200)
-    return net::Result<MarketPlace>::failure("the server answered " + reply.value().statusLine);
+    return util::Result<MarketPlace>::failure("the server answered " + reply.value().statusLine);
   return decodeMarketPlace(reply.value().body);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::jobs {
 
@@ -19,10 +19,10 @@ struct MarketPlace {
 // The record in a reply body; an error when the body is not one. The error
 // never quotes the body (it carries a cluster token); the cluster and access
 // tokens read are masked in every server text shown from then on.
-net::Result<MarketPlace> decodeMarketPlace(const std::string& body);
+util::Result<MarketPlace> decodeMarketPlace(const std::string& body);
 
 // Looks the market place cluster up on the REST API. The lookup sends no
 // credentials; any status but 200 is an error naming the status.
-net::Result<MarketPlace> getVorlaCluster();
+util::Result<MarketPlace> getVorlaCluster();
 
 }  // namespace vorla::jobs

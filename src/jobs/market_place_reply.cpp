@@ -28,13 +28,13 @@ void readInt32(const Json& obj, const char* key, int32_t& into) {
 
 }  // namespace
 
-net::Result<MarketPlace> decodeMarketPlace(const std::string& body) {
+util::Result<MarketPlace> decodeMarketPlace(const std::string& body) {
   std::string problem;
   const std::optional<Json> parsed = util::parseJson(body, problem);
-  if (!parsed) return net::Result<MarketPlace>::failure("the reply is not JSON");
+  if (!parsed) return util::Result<MarketPlace>::failure("the reply is not JSON");
   const Json& doc = *parsed;
   if (!doc.is_object())
-    return net::Result<MarketPlace>::failure("the reply is not a market place record");
+    return util::Result<MarketPlace>::failure("the reply is not a market place record");
   MarketPlace mp;
   try {
     readText(doc, "cluster", mp.Cluster);
@@ -51,11 +51,11 @@ net::Result<MarketPlace> decodeMarketPlace(const std::string& body) {
     readText(doc, "clusterToken", mp.ClusterToken);
     readText(doc, "clusterProjectID", mp.ClusterProjectID);
   } catch (const std::invalid_argument& e) {
-    return net::Result<MarketPlace>::failure(std::string("the market place member ") + e.what());
+    return util::Result<MarketPlace>::failure(std::string("the market place member ") + e.what());
   }
   util::maskInShownText(mp.ClusterToken);
   util::maskInShownText(mp.AccessToken);
-  return net::Result<MarketPlace>::success(std::move(mp));
+  return util::Result<MarketPlace>::success(std::move(mp));
 }
 
 }  // namespace vorla::jobs

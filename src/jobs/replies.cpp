@@ -71,15 +71,15 @@ void readChat(Reader& r, const Json* chat, telegramChat& into) {
 
 }  // namespace
 
-Parsed<SetJobRes> parseSetJobRes(const std::string& body) {
-  Parsed<SetJobRes> out;
+PartialRead<SetJobRes> parseSetJobRes(const std::string& body) {
+  PartialRead<SetJobRes> out;
   Reader r("setJob", out.error);
   if (auto j = r.parse(body); j && r.root(*j)) r.text(*j, "error", out.value.Error);
   return out;
 }
 
-Parsed<telegramResStruct> parseTelegramReply(const std::string& body) {
-  Parsed<telegramResStruct> out;
+PartialRead<telegramResStruct> parseTelegramReply(const std::string& body) {
+  PartialRead<telegramResStruct> out;
   Reader r("sendMessage", out.error);
   auto j = r.parse(body);
   if (!j || !r.root(*j)) return out;

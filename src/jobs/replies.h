@@ -31,13 +31,15 @@ struct telegramResStruct {
   telegramResult Result;
 };
 
+// No error type: the caller uses whatever could be read even when a member
+// did not fit, and shows the text beside it.
 template <class T>
-struct Parsed {
+struct PartialRead {
   T value;
   std::optional<std::string> error;  // names the reply and what did not fit
 };
 
-Parsed<SetJobRes> parseSetJobRes(const std::string& body);
-Parsed<telegramResStruct> parseTelegramReply(const std::string& body);
+PartialRead<SetJobRes> parseSetJobRes(const std::string& body);
+PartialRead<telegramResStruct> parseTelegramReply(const std::string& body);
 
 }  // namespace vorla::jobs

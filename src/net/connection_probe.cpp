@@ -36,8 +36,8 @@ std::string originOf(const std::string& url) {
 
 }  // namespace
 
-Result<Reached> probeUrl(const std::string& url, std::chrono::milliseconds timeout) {
-  using R = Result<Reached>;
+util::Result<Reached> probeUrl(const std::string& url, std::chrono::milliseconds timeout) {
+  using R = util::Result<Reached>;
   std::unique_ptr<CURL, EasyDeleter> easy(ensureCurlInitialised() ? curl_easy_init() : nullptr);
   if (!easy) return R::failure("the HTTP transport could not be started");
   CURL* h = easy.get();
@@ -75,7 +75,7 @@ Result<Reached> probeUrl(const std::string& url, std::chrono::milliseconds timeo
   return R::success(reached);
 }
 
-Result<Reached> probeTcp(const std::string& host, int port, std::chrono::milliseconds timeout) {
+util::Result<Reached> probeTcp(const std::string& host, int port, std::chrono::milliseconds timeout) {
   // With CONNECT_ONLY an http address is a bare TCP connection.
   const bool ipv6 = host.find(':') != std::string::npos && host.front() != '[';
   return probeUrl("http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port), timeout);

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::net {
 
@@ -17,9 +17,9 @@ struct Reached {
 
 // Connects to the URL's host and port ("https://h", "http://h:8080"; no scheme
 // means http) within `timeout`. The error text names no path or query.
-Result<Reached> probeUrl(const std::string& url, std::chrono::milliseconds timeout);
+util::Result<Reached> probeUrl(const std::string& url, std::chrono::milliseconds timeout);
 
 // A bare TCP connection to host and port within `timeout`.
-Result<Reached> probeTcp(const std::string& host, int port, std::chrono::milliseconds timeout);
+util::Result<Reached> probeTcp(const std::string& host, int port, std::chrono::milliseconds timeout);
 
 }  // namespace vorla::net

@@ -26,8 +26,8 @@ bool append(HeaderList& list, const std::string& line) {
   return true;
 }
 
-Result<HeaderList> headerLines(const Fields& headers) {
-  using R = Result<HeaderList>;
+util::Result<HeaderList> headerLines(const Fields& headers) {
+  using R = util::Result<HeaderList>;
   HeaderList list;
   bool typed = false;
   for (const auto& [name, value] : headers) {
@@ -49,8 +49,8 @@ Result<HeaderList> headerLines(const Fields& headers) {
 
 }  // namespace
 
-Result<CurlHandle> openHandle(const std::string& url, const Fields& headers, std::string& statusLine) {
-  using R = Result<CurlHandle>;
+util::Result<CurlHandle> openHandle(const std::string& url, const Fields& headers, std::string& statusLine) {
+  using R = util::Result<CurlHandle>;
   CurlHandle handle;
   handle.easy.reset(ensureCurlInitialised() ? curl_easy_init() : nullptr);
   if (!handle.easy) return R::failure("the HTTP transport could not be started");

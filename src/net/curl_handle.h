@@ -29,6 +29,6 @@ struct CurlHandle {
 // break, would smuggle in headers of its own: such a request is refused. The
 // status line of the last reply is kept in `statusLine`, which must outlive
 // the transfer.
-Result<CurlHandle> openHandle(const std::string& url, const Fields& headers, std::string& statusLine);
+util::Result<CurlHandle> openHandle(const std::string& url, const Fields& headers, std::string& statusLine);
 
 }  // namespace vorla::net

@@ -93,8 +93,8 @@ std::string canonicalHeaderName(const std::string& name) {
   return out;
 }
 
-Result<HttpResponse> send(const HttpRequest& request) {
-  using R = Result<HttpResponse>;
+util::Result<HttpResponse> send(const HttpRequest& request) {
+  using R = util::Result<HttpResponse>;
   std::string statusLine;
   auto handle = openHandle(request.url, request.headers, statusLine);
   if (!handle.ok()) return R::failure(handle.error());

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::net {
 
@@ -38,7 +38,7 @@ struct HttpResponse {
 // Performs the request. A reply of any status is a success; a failure is a
 // request that got no reply (no connection, TLS failure, bad URL). The error
 // text never holds the URL, a header value or a password.
-Result<HttpResponse> send(const HttpRequest& request);
+util::Result<HttpResponse> send(const HttpRequest& request);
 
 // "content-type" -> "Content-Type": first letter and every letter after a
 // hyphen upper case, the rest lower case.

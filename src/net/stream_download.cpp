@@ -34,10 +34,10 @@ size_t onBody(char* data, size_t size, size_t count, void* target) {
 
 }  // namespace
 
-Result<StreamReply> streamGet(const std::string& url, const Fields& headers,
+util::Result<StreamReply> streamGet(const std::string& url, const Fields& headers,
                               const std::function<bool(const char*, size_t)>& sink, long stallSeconds,
                               const StreamProgress& progress) {
-  using R = Result<StreamReply>;
+  using R = util::Result<StreamReply>;
   std::string statusLine;
   auto handle = openHandle(url, headers, statusLine);
   if (!handle.ok()) return R::failure(handle.error());

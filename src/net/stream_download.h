@@ -22,7 +22,7 @@ using StreamProgress = std::function<void(std::uint64_t received, std::optional<
 // Sends the GET; the pieces of a 200 reply's body go to `sink` (which returns
 // false to abort), then `progress` is told; other replies' bodies are dropped.
 // `stallSeconds` without a byte received fail the transfer.
-Result<StreamReply> streamGet(const std::string& url, const Fields& headers,
+util::Result<StreamReply> streamGet(const std::string& url, const Fields& headers,
                               const std::function<bool(const char*, size_t)>& sink, long stallSeconds,
                               const StreamProgress& progress = {});
 

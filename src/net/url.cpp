@@ -18,8 +18,8 @@ struct TextDeleter {
 
 }  // namespace
 
-Result<std::string> urlWithQuery(const std::string& base, const Fields& query) {
-  using R = Result<std::string>;
+util::Result<std::string> urlWithQuery(const std::string& base, const Fields& query) {
+  using R = util::Result<std::string>;
   std::unique_ptr<CURLU, UrlDeleter> url(ensureCurlInitialised() ? curl_url() : nullptr);
   if (!url) return R::failure("the URL library could not be started");
   if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK)

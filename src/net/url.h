@@ -10,7 +10,7 @@ namespace vorla::net {
 // base with the fields appended as query parameters, in the given order
 // (blanks become "+"). Keys are the program's own names and hold no "=".
 // Fails when base is not a valid URL or a key or value holds a NUL.
-Result<std::string> urlWithQuery(const std::string& base, const Fields& query);
+util::Result<std::string> urlWithQuery(const std::string& base, const Fields& query);
 
 // An application/x-www-form-urlencoded body: "k=v&k2=v2", keys and values encoded.
 std::string formBody(const Fields& fields);

@@ -20,8 +20,8 @@ namespace {
 // The decoded reply, or the end of the process with the decoder's message. A
 // request that got no reply decodes as an empty body.
 template <class T>
-T decodeOrEnd(const net::Result<net::HttpResponse>& reply,
-              net::Result<T> (*decode)(const std::string& body)) {
+T decodeOrEnd(const util::Result<net::HttpResponse>& reply,
+              util::Result<T> (*decode)(const std::string& body)) {
   auto decoded = decode(reply.ok() ? reply.value().body : std::string());
   if (!decoded.ok()) endWith(decoded.error());
   return decoded.value();

@@ -170,10 +170,10 @@ std::string checkedOutBranch(const fs::path& copy) {
 
 }  // namespace
 
-net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string& dirRepo,
+util::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string& dirRepo,
                                      const std::string& newBranchName, const RepoListStruct& repo,
                                      const std::string& keyFile) {
-  using CloneResult = net::Result<GitRepository>;
+  using CloneResult = util::Result<GitRepository>;
   refuseOutsideRoot(dirRepo);
   io::out() << " + Creating: " << util::shownLine(repo.Repo) << " in " << util::shownLine(repo.Nome) << "\n" << std::flush;
   const fs::path target = fs::absolute(dirRepo).lexically_normal();

@@ -6,7 +6,7 @@
 // check the server's host key against ~/.ssh/known_hosts and never add to it.
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 #include "scm/repo_list.h"
 #include "session/login_res.h"
 
@@ -23,7 +23,7 @@ struct GitRepository {
 // inside the working root ~/vorlasdk (anything else ends the process with
 // status 1); what it held is removed, or set aside when it holds work found
 // only on this machine (scm/local_work.h).
-net::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string& dirRepo,
+util::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::string& dirRepo,
                                      const std::string& newBranchName, const RepoListStruct& repo,
                                      const std::string& keyFile);
 

@@ -9,7 +9,7 @@
 namespace vorla::scm {
 namespace {
 
-using Reply = net::Result<net::HttpResponse>;
+using Reply = util::Result<net::HttpResponse>;
 
 // Bytes that are not UTF-8 are replaced rather than refused.
 std::string jsonText(const nlohmann::ordered_json& body) {
@@ -25,10 +25,10 @@ HostRef refOf(const net::HttpResponse& reply) {
 // The commit a source branch or tag points at: heads first, then tags, an
 // annotated tag peeled to its commit. Empty when none is found, so the
 // creation that follows is refused by the host.
-net::Result<std::string> sourceSha(const GitHost& host, const std::string& repo, const std::string& source) {
+util::Result<std::string> sourceSha(const GitHost& host, const std::string& repo, const std::string& source) {
   const std::string refs = repositoryUrl(host, repo) + "/git/refs/";
   auto head = askHost("GET", refs + "heads/" + pathSegment(source), host.account);
-  if (!head.ok()) return net::Result<std::string>::failure(head.error());
+  if (!head.ok()) return util::Result<std::string>::failure(head.error());
   HostRef ref = refOf(head.value());
   if (ref.sha.empty()) {
     auto tag = askHost("GET", refs + "tags/" + pathSegment(source), host.account);
@@ -38,7 +38,7 @@ net::Result<std::string> sourceSha(const GitHost& host, const std::string& repo,
       ref = peeled.ok() ? refOf(peeled.value()) : HostRef{};
     }
   }
-  return net::Result<std::string>::success(ref.sha);
+  return util::Result<std::string>::success(ref.sha);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ std::string branchRefUrl(const GitHost& host, const std::string& repo, const std
          pathSegment(branch);
 }
 
-net::Result<net::HttpResponse> createBranch(const GitHost& host, const std::string& repo,
+util::Result<net::HttpResponse> createBranch(const GitHost& host, const std::string& repo,
                                             const std::string& branch, const std::string& source) {
   if (host.workspaceApi) {
     nlohmann::ordered_json body{{"name", branch}, {"target", {{"hash", source}}}};

@@ -27,7 +27,7 @@ std::string branchRefUrl(const GitHost& host, const std::string& repo, const std
 
 // Creates branch from source (a branch or tag name). The reply of the creation
 // request (201: created), or the transport failure.
-net::Result<net::HttpResponse> createBranch(const GitHost& host, const std::string& repo,
+util::Result<net::HttpResponse> createBranch(const GitHost& host, const std::string& repo,
                                             const std::string& branch, const std::string& source);
 
 }  // namespace vorla::scm

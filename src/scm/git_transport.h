@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::scm {
 

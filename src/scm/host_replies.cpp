@@ -4,7 +4,7 @@
 
 namespace vorla::scm {
 
-net::Result<TrackedIssue> decodeTrackedIssue(const std::string& body) {
+util::Result<TrackedIssue> decodeTrackedIssue(const std::string& body) {
   return decodeWith<TrackedIssue>(body, "issue tracker's reply", [](const json& issue) {
     const json& fields = objectAt(issue, "fields");
     return TrackedIssue{textAt(issue, "id"), textAt(issue, "key"), textAt(fields, "summary"),
@@ -12,7 +12,7 @@ net::Result<TrackedIssue> decodeTrackedIssue(const std::string& body) {
   });
 }
 
-net::Result<DevStatus> decodeDevStatus(const std::string& body) {
+util::Result<DevStatus> decodeDevStatus(const std::string& body) {
   return decodeWith<DevStatus>(body, "issue tracker's development details", [](const json& status) {
     DevStatus dev;
     const json& detail = listAt(status, "detail");
@@ -24,14 +24,14 @@ net::Result<DevStatus> decodeDevStatus(const std::string& body) {
   });
 }
 
-net::Result<std::string> decodeCloneHref(const std::string& body) {
+util::Result<std::string> decodeCloneHref(const std::string& body) {
   return decodeWith<std::string>(body, "git host's repository reply", [](const json& repo) {
     const json& clone = listAt(objectAt(repo, "links"), "clone");
     return clone.empty() ? std::string() : textAt(clone.front(), "href");
   });
 }
 
-net::Result<HostRef> decodeHostRef(const std::string& body) {
+util::Result<HostRef> decodeHostRef(const std::string& body) {
   return decodeWith<HostRef>(body, "git host's reference reply", [](const json& r) {
     const json& object = objectAt(r, "object");
     return HostRef{textAt(object, "sha"), textAt(object, "type")};

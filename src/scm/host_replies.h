@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::scm {
 
@@ -13,7 +13,7 @@ namespace vorla::scm {
 struct TrackedIssue {
   std::string id, key, summary, assignee;
 };
-net::Result<TrackedIssue> decodeTrackedIssue(const std::string& body);
+util::Result<TrackedIssue> decodeTrackedIssue(const std::string& body);
 
 // The tracker's development details: for the first detail, the repository
 // name of each branch.
@@ -21,16 +21,16 @@ struct DevStatus {
   bool hasDetail = false;
   std::vector<std::string> branchRepos;
 };
-net::Result<DevStatus> decodeDevStatus(const std::string& body);
+util::Result<DevStatus> decodeDevStatus(const std::string& body);
 
 // The git host's repository: the first clone link ("" without one).
-net::Result<std::string> decodeCloneHref(const std::string& body);
+util::Result<std::string> decodeCloneHref(const std::string& body);
 
 // The git host's reference: what it points at and that object's type
 // ("commit", or "tag" for an annotated tag object).
 struct HostRef {
   std::string sha, type;
 };
-net::Result<HostRef> decodeHostRef(const std::string& body);
+util::Result<HostRef> decodeHostRef(const std::string& body);
 
 }  // namespace vorla::scm

@@ -6,7 +6,7 @@ net::BasicAuth trackerAccount(const LoginRes& loginRes) { return {loginRes.Atlas
 
 net::BasicAuth gitAccount(const LoginRes& loginRes) { return {loginRes.UserGit, loginRes.TokenGit}; }
 
-net::Result<net::HttpResponse> askHost(const std::string& method, const std::string& url,
+util::Result<net::HttpResponse> askHost(const std::string& method, const std::string& url,
                                        const net::BasicAuth& account) {
   net::HttpRequest request;
   request.method = method;
@@ -16,7 +16,7 @@ net::Result<net::HttpResponse> askHost(const std::string& method, const std::str
   return net::send(request);
 }
 
-net::Result<net::HttpResponse> postJson(const std::string& url, const std::string& body,
+util::Result<net::HttpResponse> postJson(const std::string& url, const std::string& body,
                                         const net::BasicAuth& account) {
   net::HttpRequest request;
   request.method = "POST";

@@ -14,10 +14,10 @@ net::BasicAuth trackerAccount(const LoginRes& loginRes);
 net::BasicAuth gitAccount(const LoginRes& loginRes);
 
 // method with "Accept: application/json".
-net::Result<net::HttpResponse> askHost(const std::string& method, const std::string& url,
+util::Result<net::HttpResponse> askHost(const std::string& method, const std::string& url,
                                        const net::BasicAuth& account);
 // POST of a JSON body with "Content-Type: application/json".
-net::Result<net::HttpResponse> postJson(const std::string& url, const std::string& body,
+util::Result<net::HttpResponse> postJson(const std::string& url, const std::string& body,
                                         const net::BasicAuth& account);
 
 }  // namespace vorla::scm

@@ -42,10 +42,10 @@ size_t utf8SequenceLength(const std::string& text, size_t i) {
 
 // The issue as the tracker returns it. With replyOrEmpty a request that got no
 // reply reads as an empty body, which then fails to decode.
-net::Result<scm::TrackedIssue> readIssue(const std::string& key, const LoginRes& loginRes, bool replyOrEmpty) {
+util::Result<scm::TrackedIssue> readIssue(const std::string& key, const LoginRes& loginRes, bool replyOrEmpty) {
   auto reply = scm::askHost("GET", loginRes.AtlassianHost + "/rest/api/latest/issue/" + scm::pathSegment(key),
                             scm::trackerAccount(loginRes));
-  if (!reply.ok() && !replyOrEmpty) return net::Result<scm::TrackedIssue>::failure(reply.error());
+  if (!reply.ok() && !replyOrEmpty) return util::Result<scm::TrackedIssue>::failure(reply.error());
   std::string body = reply.ok() ? reply.value().body : std::string();
   return scm::decodeTrackedIssue(body);
 }
@@ -72,12 +72,12 @@ std::string branchSafeSummary(const std::string& summary) {
   return safe;
 }
 
-net::Result<std::string> checkIssue(const std::string& resultIssue, const std::string& userLogin,
+util::Result<std::string> checkIssue(const std::string& resultIssue, const std::string& userLogin,
                                     const LoginRes& loginRes) {
   auto issue = readIssue(resultIssue, loginRes, false);
-  if (!issue.ok()) return net::Result<std::string>::failure(issue.error());
-  if (issue.value().key.empty()) return net::Result<std::string>::failure("Issue " + resultIssue + " not found");
-  return net::Result<std::string>::success(branchName(issue.value(), userLogin));
+  if (!issue.ok()) return util::Result<std::string>::failure(issue.error());
+  if (issue.value().key.empty()) return util::Result<std::string>::failure("Issue " + resultIssue + " not found");
+  return util::Result<std::string>::success(branchName(issue.value(), userLogin));
 }
 
 std::string CheckIssue(const std::string& resultIssue, const std::string& userLogin, const LoginRes& loginRes) {

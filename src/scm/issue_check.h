@@ -4,7 +4,7 @@
 // ASCII letter, digit or "_" replaced by one "-">".
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 #include "session/login_res.h"
 
 namespace vorla {
@@ -15,7 +15,7 @@ std::string branchSafeSummary(const std::string& summary);
 
 // The issue branch name, or the error text: the transport's, the decoder's, or
 // "Issue <key> not found".
-net::Result<std::string> checkIssue(const std::string& resultIssue, const std::string& userLogin,
+util::Result<std::string> checkIssue(const std::string& resultIssue, const std::string& userLogin,
                                     const LoginRes& loginRes);
 
 // Like checkIssue, but ends the process (status 0, after "Bye") when the issue

@@ -14,13 +14,13 @@
 
 namespace vorla {
 namespace fs = std::filesystem;
-using KeyName = net::Result<std::string>;
+using KeyName = util::Result<std::string>;
 // A tenant-to-file-name map: a few hundred bytes; anything near this is no choice file.
 constexpr size_t kMaxChoiceFileBytes = 1024 * 1024;
 
 namespace scm {
 
-net::Result<std::vector<std::string>> keyFileCandidates(const std::string& sshDir) {
+util::Result<std::vector<std::string>> keyFileCandidates(const std::string& sshDir) {
   std::error_code ec;
   std::vector<std::string> names;
   for (fs::directory_iterator it(sshDir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -28,9 +28,9 @@ net::Result<std::vector<std::string>> keyFileCandidates(const std::string& sshDi
     std::error_code typeError;
     if (it->is_regular_file(typeError) && name.find(".pub") == std::string::npos) names.push_back(name);
   }
-  if (ec) return net::Result<std::vector<std::string>>::failure("cannot list " + sshDir + ": " + ec.message());
+  if (ec) return util::Result<std::vector<std::string>>::failure("cannot list " + sshDir + ": " + ec.message());
   std::sort(names.begin(), names.end());
-  return net::Result<std::vector<std::string>>::success(std::move(names));
+  return util::Result<std::vector<std::string>>::success(std::move(names));
 }
 
 }  // namespace scm
@@ -57,7 +57,7 @@ std::string chooseKey(const std::vector<std::string>& names) {
 
 }  // namespace
 
-net::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
+util::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
   if (loginRes.Tenants.empty()) return KeyName::failure("There is no tenant in your session");
   const std::string tenant = loginRes.Tenants.front().Tenant;
   const std::string path = (fs::path(programHomeDir()) / "sshKey.json").string();

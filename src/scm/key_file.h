@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "net/result.h"
+#include "util/result.h"
 #include "session/login_res.h"
 
 namespace vorla {
 
 // The chosen key file name (inside ~/.ssh).
-net::Result<std::string> checkKeyFile(const LoginRes& loginRes);
+util::Result<std::string> checkKeyFile(const LoginRes& loginRes);
 
 namespace scm {
 // The key files a folder offers: regular files whose name holds no ".pub", in byte order.
-net::Result<std::vector<std::string>> keyFileCandidates(const std::string& sshDir);
+util::Result<std::vector<std::string>> keyFileCandidates(const std::string& sshDir);
 }  // namespace scm
 
 }  // namespace vorla

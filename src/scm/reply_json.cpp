@@ -28,12 +28,12 @@ std::string unreadable(const std::string& reply, const std::exception& e) {
   return "cannot read the " + reply + ": " + why;
 }
 
-net::Result<json> parseReply(const std::string& body, const std::string& what) {
+util::Result<json> parseReply(const std::string& body, const std::string& what) {
   std::string error;
   std::optional<json> reply = util::parseJson(body, error);
-  if (!reply) return net::Result<json>::failure(unreadable(what, std::runtime_error(error)));
-  if (reply->is_null() || reply->is_object()) return net::Result<json>::success(std::move(*reply));
-  return net::Result<json>::failure("cannot read the " + what + ": " + reply->type_name() + " is not an object");
+  if (!reply) return util::Result<json>::failure(unreadable(what, std::runtime_error(error)));
+  if (reply->is_null() || reply->is_object()) return util::Result<json>::success(std::move(*reply));
+  return util::Result<json>::failure("cannot read the " + what + ": " + reply->type_name() + " is not an object");
 }
 
 std::string textAt(const json& object, const char* key) {

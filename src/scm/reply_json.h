@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::scm {
 
@@ -19,7 +19,7 @@ struct DecodeError : std::runtime_error {
 
 // The body as a JSON object (null stands for an empty object), or the
 // decoder's message: "cannot read the <reply>: <why>".
-net::Result<json> parseReply(const std::string& body, const std::string& reply);
+util::Result<json> parseReply(const std::string& body, const std::string& reply);
 
 // The message for a failure of the JSON library, without its own tag.
 std::string unreadable(const std::string& reply, const std::exception& e);
@@ -32,15 +32,15 @@ const json& listAt(const json& object, const char* key);    // null when missing
 // Runs read(reply) and turns a DecodeError or any error of the JSON library
 // into the failure. `what` names the reply ("issue tracker's reply").
 template <class T, class Read>
-net::Result<T> decodeWith(const std::string& body, const std::string& what, Read read) {
+util::Result<T> decodeWith(const std::string& body, const std::string& what, Read read) {
   auto reply = parseReply(body, what);
-  if (!reply.ok()) return net::Result<T>::failure(reply.error());
+  if (!reply.ok()) return util::Result<T>::failure(reply.error());
   try {
-    return net::Result<T>::success(read(reply.value()));
+    return util::Result<T>::success(read(reply.value()));
   } catch (const DecodeError& e) {
-    return net::Result<T>::failure("cannot read the " + what + ": " + e.what());
+    return util::Result<T>::failure("cannot read the " + what + ": " + e.what());
   } catch (const json::exception& e) {
-    return net::Result<T>::failure(unreadable(what, e));
+    return util::Result<T>::failure(unreadable(what, e));
   }
 }
 

@@ -14,7 +14,7 @@
 namespace vorla::scm {
 namespace {
 
-using KindResult = net::Result<KeyKind>;
+using KindResult = util::Result<KeyKind>;
 
 // Far above any private key's size (an RSA key of 16384 bits is about 13 KB).
 constexpr size_t kMaxKeyFileBytes = 256 * 1024;
@@ -84,7 +84,7 @@ std::string keyFilePath(const std::string& keyFile) {
   return (std::filesystem::path(platform::UserHomeDir()) / ".ssh" / keyFile).string();
 }
 
-net::Result<KeyKind> inspectPrivateKey(const std::string& path) {
+util::Result<KeyKind> inspectPrivateKey(const std::string& path) {
   using Status = platform::FileContent::Status;
   const platform::FileContent file = platform::readRegularFile(path, kMaxKeyFileBytes);
   switch (file.status) {

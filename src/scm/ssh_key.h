@@ -3,7 +3,7 @@
 // whether a passphrase protects it. No key material leaves this file.
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::scm {
 
@@ -11,7 +11,7 @@ enum class KeyKind { Ed25519, Ecdsa, Rsa, Other };
 
 // The kind of the private key at `path`. Errors name the file: unreadable,
 // not a private key, or protected by a passphrase (never asked for).
-net::Result<KeyKind> inspectPrivateKey(const std::string& path);
+util::Result<KeyKind> inspectPrivateKey(const std::string& path);
 
 // The full path of a key file inside ~/.ssh.
 std::string keyFilePath(const std::string& keyFile);

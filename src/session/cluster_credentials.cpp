@@ -24,9 +24,9 @@ std::string missingSetting(const char* variable) {
 
 }  // namespace
 
-net::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::string& pass) {
+util::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::string& pass) {
   const std::string clientSecret = settings::identityProviderClientSecret();
-  if (clientSecret.empty()) return net::Result<std::string>::failure(missingSetting("VORLA_IDP_CLIENT_SECRET"));
+  if (clientSecret.empty()) return util::Result<std::string>::failure(missingSetting("VORLA_IDP_CLIENT_SECRET"));
   auto reply = net::send(formPost(settings::identityProviderUrl() + "/realms/vorla/protocol/openid-connect/token",
                                   {{"grant_type", "password"},
                                    {"client_id", "gke-oidc"},
@@ -34,17 +34,17 @@ net::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::
                                    {"scope", "openid email profile"},
                                    {"username", user},
                                    {"password", pass}}));
-  if (!reply.ok()) return net::Result<std::string>::failure(reply.error());
+  if (!reply.ok()) return util::Result<std::string>::failure(reply.error());
   const auto& response = reply.value();
   util::maskInShownText(pass);
   if (response.status != 200) {
-    return net::Result<std::string>::failure("Errore Keycloak: " + response.statusLine + "\n" +
+    return util::Result<std::string>::failure("Errore Keycloak: " + response.statusLine + "\n" +
                                              util::withSecretsMasked(response.body));
   }
   return session::idTokenFromReply(response.body);
 }
 
-net::Result<std::string> GetGCPAccessToken(const std::string& idToken) {
+util::Result<std::string> GetGCPAccessToken(const std::string& idToken) {
   auto reply = net::send(formPost(settings::tokenServiceUrl() + "/v1/token",
                                   {{"grant_type", "urn:ietf:params:oauth:grant-type:token-exchange"},
                                    {"audience", settings::tokenServiceAudience()},
@@ -52,11 +52,11 @@ net::Result<std::string> GetGCPAccessToken(const std::string& idToken) {
                                    {"requested_token_type", "urn:ietf:params:oauth:token-type:access_token"},
                                    {"subject_token_type", "urn:ietf:params:oauth:token-type:id_token"},
                                    {"subject_token", idToken}}));
-  if (!reply.ok()) return net::Result<std::string>::failure("Errore STS: " + reply.error());
+  if (!reply.ok()) return util::Result<std::string>::failure("Errore STS: " + reply.error());
   const auto& response = reply.value();
   util::maskInShownText(idToken);
   if (response.status >= 400) {
-    return net::Result<std::string>::failure("Errore GCP STS: " + response.statusLine + "\n" +
+    return util::Result<std::string>::failure("Errore GCP STS: " + response.statusLine + "\n" +
                                              util::withSecretsMasked(response.body));
   }
   return session::accessTokenFromReply(response.body);

@@ -6,13 +6,13 @@
 // hold the password, the client secret or a token.
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla {
 
 // The identity token (empty when the reply has none).
-net::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::string& pass);
-net::Result<std::string> GetGCPAccessToken(const std::string& idToken);
+util::Result<std::string> GetKeycloakIDToken(const std::string& user, const std::string& pass);
+util::Result<std::string> GetGCPAccessToken(const std::string& idToken);
 // Error text, empty = ok. Replaces the file whole, owner-only.
 std::string WriteKubeconfig(const std::string& token, const std::string& nameSpace,
                             const std::string& kubeconfigPath);

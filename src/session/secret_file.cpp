@@ -4,8 +4,8 @@
 
 namespace vorla {
 
-net::Result<LegacySecret> parseLegacySecret(const std::string& path, std::string_view content) {
-  using R = net::Result<LegacySecret>;
+util::Result<LegacySecret> parseLegacySecret(const std::string& path, std::string_view content) {
+  using R = util::Result<LegacySecret>;
   const size_t dot = content.find('.');
   if (dot == std::string_view::npos) return R::failure("the secret file " + path + " is not in the form login.password");
   std::string error;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla {
 
@@ -14,6 +14,6 @@ struct LegacySecret {
 
 // The credentials in the file's text, or why the text is not in that form
 // (the file is named by `path` in the error).
-net::Result<LegacySecret> parseLegacySecret(const std::string& path, std::string_view content);
+util::Result<LegacySecret> parseLegacySecret(const std::string& path, std::string_view content);
 
 }  // namespace vorla

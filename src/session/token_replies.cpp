@@ -9,7 +9,7 @@
 namespace vorla::session {
 namespace {
 
-using R = net::Result<std::string>;
+using R = util::Result<std::string>;
 
 // The reply as a JSON object, or nullopt; its tokens are masked from now on.
 std::optional<nlohmann::json> replyObject(const std::string& body) {
@@ -25,7 +25,7 @@ std::optional<nlohmann::json> replyObject(const std::string& body) {
 
 }  // namespace
 
-net::Result<std::string> idTokenFromReply(const std::string& body) {
+util::Result<std::string> idTokenFromReply(const std::string& body) {
   const std::optional<nlohmann::json> token = replyObject(body);
   if (!token) return R::failure("the identity provider's reply is not a token (invalid JSON)");
   const auto idToken = token->find("id_token");
@@ -34,7 +34,7 @@ net::Result<std::string> idTokenFromReply(const std::string& body) {
   return R::success(idToken->get<std::string>());
 }
 
-net::Result<std::string> accessTokenFromReply(const std::string& body) {
+util::Result<std::string> accessTokenFromReply(const std::string& body) {
   const std::optional<nlohmann::json> reply = replyObject(body);
   const auto accessToken = reply ? reply->find("access_token") : nlohmann::json::const_iterator();
   if (!reply || accessToken == reply->end() || !accessToken->is_string() || accessToken->get<std::string>().empty())

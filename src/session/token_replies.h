@@ -3,16 +3,16 @@
 // Every token a reply hands over is registered for masking as it is read.
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::session {
 
 // The identity token of the identity provider's reply (status 200): "" when it
 // has none; an error when the body is no JSON object or id_token is no text.
-net::Result<std::string> idTokenFromReply(const std::string& body);
+util::Result<std::string> idTokenFromReply(const std::string& body);
 
 // The access token of the token service's reply; an error when it holds no
 // non-empty text access_token.
-net::Result<std::string> accessTokenFromReply(const std::string& body);
+util::Result<std::string> accessTokenFromReply(const std::string& body);
 
 }  // namespace vorla::session

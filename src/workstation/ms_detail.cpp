@@ -22,9 +22,9 @@ std::string msDetailBody(const LoginRes& loginRes, const std::string& microservi
   return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-net::Result<Microservice> getMicroserviceDetailApi(const LoginRes& loginRes, const std::string& microservizio,
+util::Result<Microservice> getMicroserviceDetailApi(const LoginRes& loginRes, const std::string& microservizio,
                                                    const std::string& istanza) {
-  using R = net::Result<Microservice>;
+  using R = util::Result<Microservice>;
   net::HttpRequest request;
   request.method = "POST";
   request.url = getApiHost() + "/api/v4/devops/getMsDetail";

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 #include "session/login_res.h"
 #include "workstation/records.h"
 
@@ -18,7 +18,7 @@ std::optional<Microservice> microserviceFromJson(const std::string& body);
 
 // POSTs the details request. A transport failure, a reply other than 2xx or a
 // body that does not decode is an error.
-net::Result<Microservice> getMicroserviceDetailApi(const LoginRes& loginRes, const std::string& microservizio,
+util::Result<Microservice> getMicroserviceDetailApi(const LoginRes& loginRes, const std::string& microservizio,
                                                    const std::string& istanza);
 
 // POSTs the access-rights request; the error text ("Error 403"), empty on 200.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "choosers/records.h"
-#include "net/result.h"
+#include "util/result.h"
 #include "scm/repo_list.h"
 #include "scm/working_copy.h"
 #include "session/login_res.h"
@@ -15,16 +15,16 @@ namespace vorla::workstation {
 
 struct WorkstationServices {
   // The key file choice; its path.
-  std::function<net::Result<std::string>(const LoginRes&)> checkKeyFile;
+  std::function<util::Result<std::string>(const LoginRes&)> checkKeyFile;
   // The issue branch name for an issue key.
-  std::function<net::Result<std::string>(const std::string& issue, const std::string& userLogin, const LoginRes&)>
+  std::function<util::Result<std::string>(const std::string& issue, const std::string& userLogin, const LoginRes&)>
       checkIssue;
   // Makes sure the issue branch exists; the error text, empty when fine.
   std::function<std::string(const std::string& action, const std::string& issueBranch, const std::string& from,
                             const std::string& repo, const Istanza&, const LoginRes&)>
       checkIssueBranch;
   // Clones the branch into dirRepo; the working copy's folder.
-  std::function<net::Result<std::string>(const LoginRes&, const std::string& dirRepo, const std::string& branch,
+  std::function<util::Result<std::string>(const LoginRes&, const std::string& dirRepo, const std::string& branch,
                                          const RepoListStruct&, const std::string& keyFile)>
       cloneRepo;
   // Pulls the branch into the working copy; the error text, empty when fine.
@@ -39,8 +39,8 @@ struct WorkstationServices {
   // only on this machine; the error text, empty when fine.
   std::function<std::string(const std::string& dir)> clearComponentDir;
   // Cluster credentials: identity token, access token, kubeconfig file (error text).
-  std::function<net::Result<std::string>(const std::string& user, const std::string& pass)> keycloakIdToken;
-  std::function<net::Result<std::string>(const std::string& idToken)> gcpAccessToken;
+  std::function<util::Result<std::string>(const std::string& user, const std::string& pass)> keycloakIdToken;
+  std::function<util::Result<std::string>(const std::string& idToken)> gcpAccessToken;
   std::function<std::string(const std::string& token, const std::string& nameSpace, const std::string& path)>
       writeKubeconfig;
 };

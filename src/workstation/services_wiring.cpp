@@ -20,8 +20,8 @@ const WorkstationServices& productionServices() {
     s.cloneRepo = [](const LoginRes& loginRes, const std::string& dirRepo, const std::string& branch,
                      const RepoListStruct& repo, const std::string& keyFile) {
       const auto cloned = CloneRepo(loginRes, dirRepo, branch, repo, keyFile);
-      return cloned.ok() ? net::Result<std::string>::success(cloned.value().workdir)
-                         : net::Result<std::string>::failure(cloned.error());
+      return cloned.ok() ? util::Result<std::string>::success(cloned.value().workdir)
+                         : util::Result<std::string>::failure(cloned.error());
     };
     s.pullBranch = [](const std::string& workdir, const std::string& branch, const std::string& keyFile) {
       return PullBranch(GitRepository{workdir}, branch, keyFile);

@@ -19,8 +19,8 @@ std::string toolPath() {
   return (fs::path(programHomeDir()) / "bin" / name).string();
 }
 
-net::Result<std::string> getDownloadURL(const std::string& os, const std::string& arch, const std::string&) {
-  using R = net::Result<std::string>;
+util::Result<std::string> getDownloadURL(const std::string& os, const std::string& arch, const std::string&) {
+  using R = util::Result<std::string>;
   std::string system, architecture;
   if (os == "darwin") system = "Darwin";
   else if (os == "linux") system = "Linux";
@@ -52,8 +52,8 @@ std::string requestedArchitecture(const std::string& own) {
   return "";
 }
 
-net::Result<std::string> ensureOkteto() {
-  using R = net::Result<std::string>;
+util::Result<std::string> ensureOkteto() {
+  using R = util::Result<std::string>;
   const std::string path = toolPath();
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);

@@ -3,7 +3,7 @@
 // lives, where it is downloaded from, and the verified download.
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 #include "net/stream_download.h"
 
 namespace vorla::workstation {
@@ -15,7 +15,7 @@ std::string toolPath();
 
 // The address of the tool for a system and architecture; `channel` is not
 // read (the address always uses "stable").
-net::Result<std::string> getDownloadURL(const std::string& os, const std::string& arch,
+util::Result<std::string> getDownloadURL(const std::string& os, const std::string& arch,
                                         const std::string& channel);
 
 // The architecture asked for by a build of this architecture ("amd64" ->
@@ -33,6 +33,6 @@ std::string downloadFile(const std::string& url, const std::string& dest, long s
                          const net::StreamProgress& progress = {});
 
 // The tool's path, downloading it first when missing.
-net::Result<std::string> ensureOkteto();
+util::Result<std::string> ensureOkteto();
 
 }  // namespace vorla::workstation

@@ -44,8 +44,8 @@ std::string checksumFromText(const std::string& text) {
   return token;
 }
 
-net::Result<std::string> expectedChecksum(const std::string& url) {
-  using R = net::Result<std::string>;
+util::Result<std::string> expectedChecksum(const std::string& url) {
+  using R = util::Result<std::string>;
   if (const char* configured = std::getenv("VORLA_TOOL_SHA256"); configured && *configured) {
     const std::string sum = checksumFromText(configured);
     return sum.empty() ? R::failure("the setting VORLA_TOOL_SHA256 is not a SHA-256 checksum") : R::success(sum);

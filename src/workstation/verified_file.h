@@ -2,7 +2,7 @@
 // How a downloaded tool is checked before it is trusted.
 #include <string>
 
-#include "net/result.h"
+#include "util/result.h"
 
 namespace vorla::workstation {
 
@@ -11,6 +11,6 @@ std::string checksumFromText(const std::string& text);
 
 // The SHA-256 the download must have: the setting VORLA_TOOL_SHA256, or the
 // checksum published at url + ".sha256".
-net::Result<std::string> expectedChecksum(const std::string& url);
+util::Result<std::string> expectedChecksum(const std::string& url);
 
 }  // namespace vorla::workstation

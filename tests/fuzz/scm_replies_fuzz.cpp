@@ -10,7 +10,7 @@
 namespace {
 
 template <class T>
-void checkFailure(const vorla::net::Result<T>& result, const std::string& reply) {
+void checkFailure(const vorla::util::Result<T>& result, const std::string& reply) {
   if (result.ok()) return;
   const std::string& error = result.error();
   const std::string prefix = "cannot read the " + reply + ": ";

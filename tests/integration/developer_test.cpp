@@ -55,13 +55,13 @@ class DeveloperTest : public ::testing::Test {
   explicit DeveloperTest(std::vector<std::string> faults = {}) : platform(platformData(), std::move(faults)) {
     services.checkKeyFile = [this](const LoginRes&) {
       calls.push_back("key");
-      return keyFileError.empty() ? net::Result<std::string>::success("/keys/id_rsa")
-                                  : net::Result<std::string>::failure(keyFileError);
+      return keyFileError.empty() ? util::Result<std::string>::success("/keys/id_rsa")
+                                  : util::Result<std::string>::failure(keyFileError);
     };
     services.checkIssue = [this](const std::string& issue, const std::string& user, const LoginRes&) {
       calls.push_back("issue " + issue);
-      if (issue == "BAD-1") return net::Result<std::string>::failure("Issue BAD-1 not found");
-      return net::Result<std::string>::success("KEEPUP-" + issue + "-" + user);
+      if (issue == "BAD-1") return util::Result<std::string>::failure("Issue BAD-1 not found");
+      return util::Result<std::string>::success("KEEPUP-" + issue + "-" + user);
     };
     services.checkIssueBranch = [this](const std::string& action, const std::string& branch,
                                        const std::string& from, const std::string& repo, const Istanza& ms,
@@ -73,9 +73,9 @@ class DeveloperTest : public ::testing::Test {
                                 const RepoListStruct& repo, const std::string& key) {
       calls.push_back("clone " + rel(dir) + " " + branch + " " + repo.Nome + " " + repo.Repo + " " + repo.SwGit +
                       " " + key);
-      if (!cloneError.empty()) return net::Result<std::string>::failure(cloneError);
+      if (!cloneError.empty()) return util::Result<std::string>::failure(cloneError);
       std::ofstream(fs::path(dir) / "README") << "cloned";
-      return net::Result<std::string>::success(dir);
+      return util::Result<std::string>::success(dir);
     };
     services.pullBranch = [this](const std::string& dir, const std::string& branch, const std::string&) {
       calls.push_back("pull " + rel(dir) + " " + branch);
@@ -93,9 +93,9 @@ class DeveloperTest : public ::testing::Test {
       calls.push_back("merge " + rel(dir) + " " + b);
     };
     services.keycloakIdToken = [](const std::string&, const std::string&) {
-      return net::Result<std::string>::success("id-token");
+      return util::Result<std::string>::success("id-token");
     };
-    services.gcpAccessToken = [](const std::string&) { return net::Result<std::string>::success("access"); };
+    services.gcpAccessToken = [](const std::string&) { return util::Result<std::string>::success("access"); };
     services.writeKubeconfig = [this](const std::string&, const std::string& ns, const std::string&) {
       calls.push_back("kubeconfig " + ns);
       return std::string();

@@ -112,7 +112,7 @@ class SilentGitServer : public ::testing::TestWithParam<KeyCase> {
 TEST_P(SilentGitServer, TheCloneEndsWithItsFailureTextAndLeavesNothingBeside) {
   shortTimeouts();
   fs::create_directories(component() / "src");
-  std::optional<net::Result<GitRepository>> result;
+  std::optional<util::Result<GitRepository>> result;
   auto run = test::capture([&] {
     result = CloneRepo(session_, (component() / "src").string(), "main", repo_, GetParam().keyFile);
   });

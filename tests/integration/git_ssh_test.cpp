@@ -87,7 +87,7 @@ TEST_P(GitOverSsh, ClonesOnlyWithAUsableKeyAndAKnownHost) {
   const CloneCase& c = GetParam();
   writeKnownHosts(c.host);
   const std::string knownBefore = readText(home_.path() / ".ssh" / "known_hosts");
-  std::optional<net::Result<GitRepository>> result;
+  std::optional<util::Result<GitRepository>> result;
   auto run = test::capture([&] { result = CloneRepo(session_, target().string(), c.branch, repo_, c.keyFile); });
   ASSERT_FALSE(run.exitStatus.has_value()) << run.out;
   EXPECT_EQ(run.out.substr(0, run.out.find("\n + Checking")), " + Creating: repo in comp\n + Cloning: repo");
@@ -133,7 +133,7 @@ TEST_F(GitOverSsh, TheLibraryCloneShowsTheObjectsReceivedOnATerminal) {
   std::string out;
   {
     test::ConsoleCapture console("", true);
-    std::optional<net::Result<GitRepository>> result;
+    std::optional<util::Result<GitRepository>> result;
     ASSERT_FALSE(test::exitStatusOf(
         [&] { result = CloneRepo(session_, target().string(), "feature", repo_, "id_ed25519"); }));
     ASSERT_TRUE(result->ok()) << result->error();
@@ -155,7 +155,7 @@ class GitPullOverSsh : public GitOverSsh {};
 TEST_P(GitPullOverSsh, FastForwardsTheCheckedOutBranchToItsUpstream) {
   const std::string key = GetParam().keyFile;
   writeKnownHosts(HostKnown::Yes);
-  std::optional<net::Result<GitRepository>> cloned;
+  std::optional<util::Result<GitRepository>> cloned;
   test::capture([&] { cloned = CloneRepo(session_, target().string(), "feature", repo_, key); });
   ASSERT_TRUE(cloned->ok()) << cloned->error();
   EXPECT_EQ(PullBranch(cloned->value(), "feature", key), "") << "already up to date is success";
@@ -177,7 +177,7 @@ TEST_F(GitPullOverSsh, TheRsaPathWorksFromAHomeWithABlankAQuoteAndAPercent) {
   fs::copy(home_.path() / ".ssh", odd / ".ssh");
   home_.env().homeIn(odd);
   writeKnownHosts(HostKnown::Yes);
-  std::optional<net::Result<GitRepository>> cloned;
+  std::optional<util::Result<GitRepository>> cloned;
   const fs::path target = odd / "vorlasdk" / "comp" / "repo";
   test::capture([&] { cloned = CloneRepo(session_, target.string(), "feature", repo_, "id_rsa"); });
   ASSERT_TRUE(cloned->ok()) << cloned->error();

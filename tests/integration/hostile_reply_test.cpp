@@ -59,7 +59,7 @@ void sendAll(int fd, const std::string& data) {
   }
 }
 
-vorla::net::Result<vorla::net::HttpResponse> get(const std::string& url) {
+vorla::util::Result<vorla::net::HttpResponse> get(const std::string& url) {
   vorla::net::HttpRequest request;
   request.url = url;
   return vorla::net::send(request);

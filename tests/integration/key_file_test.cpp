@@ -54,7 +54,7 @@ class KeyFileChoice : public KeyFile, public ::testing::WithParamInterface<Choic
 TEST_P(KeyFileChoice, AsksForTheFirstTenantAndRewritesTheFileWhole) {
   const ChoiceCase& c = GetParam();
   if (c.file) home_.writeFile("sshKey.json", *c.file);
-  std::optional<net::Result<std::string>> key;
+  std::optional<util::Result<std::string>> key;
   auto run = test::capture([&] { key = checkKeyFile(session_); }, kDown + kDown + "\r");
   ASSERT_FALSE(run.exitStatus.has_value());
   ASSERT_TRUE(key->ok()) << key->error();
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeyFile, AKnownKeyIsReturnedWithoutAsking) {
   home_.writeFile("sshKey.json", R"({"acme":"id_work","beta":"id_other"})");
-  std::optional<net::Result<std::string>> key;
+  std::optional<util::Result<std::string>> key;
   auto run = test::capture([&] { key = checkKeyFile(session_); });
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(key->value(), "id_work");
@@ -92,7 +92,7 @@ TEST_F(KeyFile, AKnownKeyIsReturnedWithoutAsking) {
 TEST_F(KeyFile, AChoiceThatJsonCannotHoldIsUsedForThisRunOnly) {
   session_.Tenants.front().Tenant = "ac\xFFme";
   home_.writeFile("sshKey.json", R"({"zeta":"id_zeta"})");
-  std::optional<net::Result<std::string>> key;
+  std::optional<util::Result<std::string>> key;
   auto run = test::capture([&] { key = checkKeyFile(session_); }, kDown + kDown + "\r");
   ASSERT_FALSE(run.exitStatus.has_value());
   ASSERT_TRUE(key->ok()) << key->error();
@@ -110,7 +110,7 @@ TEST_F(KeyFile, NoTenantOrNothingToOfferIsAnError) {
 
   fs::remove_all(home_.path() / ".ssh");
   fs::create_directories(home_.path() / ".ssh" / "only-a-folder");
-  std::optional<net::Result<std::string>> none;
+  std::optional<util::Result<std::string>> none;
   test::capture([&] { none = checkKeyFile(session_); });
   ASSERT_FALSE(none->ok());
   EXPECT_EQ(none->error(), "there is no key file to choose in " + (home_.path() / ".ssh").string());

@@ -83,7 +83,7 @@ TEST(ToolInstall, ReportsTheFailedDownloadWithItsStatusLine) {
   test::SimProcess sim(test::SimOptions(nlohmann::json{{"toolSite", {{"fault", "404"}}}}));
   test::TempHome home;
   home.env().set("VORLA_TOOL_DOWNLOAD_URL", sim.httpUrl());
-  net::Result<std::string> result = net::Result<std::string>::failure("");
+  util::Result<std::string> result = util::Result<std::string>::failure("");
   const auto out = test::capture([&] { result = ensureOkteto(); });
   EXPECT_EQ(result.error(), "error in downloading KubeSync: failed to download file: 404 Not Found");
   EXPECT_EQ(out.out, "\nKubeSync missing, downloading...\nOS: linux\nArchitecture: x86_64\n");
@@ -95,7 +95,7 @@ TEST(ToolInstall, WithoutATerminalPrintsOnlyTheFinalLines) {
       test::SimOptions(nlohmann::json{{"toolSite", {{"body", kToolBody}, {"pieces", 3}, {"pieceDelayMs", 120}}}}));
   test::TempHome home;
   home.env().set("VORLA_TOOL_DOWNLOAD_URL", sim.httpUrl());
-  net::Result<std::string> result = net::Result<std::string>::failure("");
+  util::Result<std::string> result = util::Result<std::string>::failure("");
   const auto out = test::capture([&] { result = ensureOkteto(); });
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(out.out, "\nKubeSync missing, downloading...\nOS: linux\nArchitecture: x86_64\n"

@@ -38,9 +38,9 @@ class UpDownTest : public ::testing::Test {
     home.env().set("FAKE_TOOL_STATE_DIR", stateDir().string());
     services.keycloakIdToken = [this](const std::string& user, const std::string& pass) {
       asked.push_back(user + "/" + pass);
-      return net::Result<std::string>::success("id-token");
+      return util::Result<std::string>::success("id-token");
     };
-    services.gcpAccessToken = [](const std::string& id) { return net::Result<std::string>::success(id + "-access"); };
+    services.gcpAccessToken = [](const std::string& id) { return util::Result<std::string>::success(id + "-access"); };
     services.writeKubeconfig = [this](const std::string& token, const std::string& ns, const std::string& path) {
       kubeconfigs.push_back(token + " " + ns + " " + path);
       return std::string();
@@ -202,7 +202,7 @@ TEST_F(UpDownTest, OutsideAComponentFolderNothingStarts) {
 
 TEST_F(UpDownTest, FailedCredentialsEndUpBeforeTheTool) {
   services.gcpAccessToken = [](const std::string&) {
-    return net::Result<std::string>::failure("Errore STS: 401");
+    return util::Result<std::string>::failure("Errore STS: 401");
   };
   const auto run = test::capture([&] { runUp(session(), "", services, fastSleep); });
   EXPECT_EQ(run.exitStatus, 1);

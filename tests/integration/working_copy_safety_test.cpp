@@ -78,9 +78,9 @@ class WorkingCopySafety : public ::testing::Test {
                                                    << util::base64Encode("p@ss w0rd");
     services_ = workstation::productionServices();
     services_.keycloakIdToken = [](const std::string&, const std::string&) {
-      return net::Result<std::string>::success("id-token");
+      return util::Result<std::string>::success("id-token");
     };
-    services_.gcpAccessToken = [](const std::string&) { return net::Result<std::string>::success("access"); };
+    services_.gcpAccessToken = [](const std::string&) { return util::Result<std::string>::success("access"); };
     services_.writeKubeconfig = [](const std::string&, const std::string&, const std::string&) { return ""; };
   }
 
@@ -240,7 +240,7 @@ TEST_F(WorkingCopySafety, InitSetsAsideWorkThatExistsOnlyHere) {
 TEST_F(WorkingCopySafety, AFailedCloneLeavesTheFolderAsItWasAndNothingBeside) {
   fs::create_directories(src());
   std::ofstream(src() / "keep.txt") << "mine\n";
-  std::optional<net::Result<GitRepository>> result;
+  std::optional<util::Result<GitRepository>> result;
   const auto r = test::capture([&] {
     result = CloneRepo(session(), src().string(), "nowhere", {"dkapi", "settings-api", "1"}, "work_key");
   });

@@ -1,10 +1,11 @@
 #pragma once
-// A value or the text of the error that prevented it.
+// A value or the text of the error that prevented it: the one error type of
+// the code base.
 #include <optional>
 #include <string>
 #include <utility>
 
-namespace vorla::net {
+namespace vorla::util {
 
 template <class T>
 class Result {
@@ -24,4 +25,4 @@ class Result {
   std::string error_;
 };
 
-}  // namespace vorla::net
+}  // namespace vorla::util
