@@ -37,7 +37,7 @@ size_t printSection(const std::string& title, std::vector<Pending>& checks) {
   size_t failed = 0;
   for (auto& check : checks) {
     const Findings findings = check.get();
-    for (const auto& f : findings) failed += f.passed ? 0 : 1;
+    for (const auto& f : findings) failed += f.failed() ? 1 : 0;
     io::out() << renderFindings(findings) << std::flush;
   }
   return failed;

@@ -11,11 +11,11 @@ std::string renderFindings(const Findings& findings) {
   for (const auto& f : findings) {
     // Texts may carry what a server or a file said: control characters are shown, not obeyed.
     const std::string text = util::shownLine(f.text);
-    if (f.passed) {
-      out += "✅ " + text + "\n";
-      continue;
+    switch (f.outcome) {
+      case Outcome::Passed: out += "✅ " + text + "\n"; continue;
+      case Outcome::Failed: out += std::string("❌ ") + ansi::red() + text + ansi::reset() + "\n"; break;
+      case Outcome::NotChecked: out += "➖ " + text + "\n"; break;
     }
-    out += std::string("❌ ") + ansi::red() + text + ansi::reset() + "\n";
     if (!f.remedy.empty())
       out += std::string("   → ") + ansi::yellow() + util::shownLine(f.remedy) + ansi::reset() + "\n";
   }

@@ -5,9 +5,11 @@
 namespace vorla::doctor {
 namespace {
 
+// The address of the tracker and of the git host comes with the login; the
+// settings only let the doctor check them beforehand, so unset is no fault.
 Finding notSet(const std::string& name, const std::string& setting) {
-  return fail(name + " not checked: " + setting + " is not set",
-              "set " + setting + " in ~/.vorlasdk/.env to the address the platform gives for it");
+  return notChecked(name + " not checked: " + setting + " is not set",
+                    "to check it, set " + setting + " in ~/.vorlasdk/.env to the address the platform gives for it");
 }
 
 }  // namespace

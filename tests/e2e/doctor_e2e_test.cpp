@@ -9,6 +9,7 @@
 #include "support/console_capture.h"
 #include "support/e2e_home.h"
 #include "support/file_text.h"
+#include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
@@ -16,13 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The set-up of E2EHome (Env dev, Host 127.0.0.1): the devops server and the
-// REST API answer; tracker, git host, key, tool and kubeconfig are not set up.
+// REST API answer; tracker and git host are not set (not checked), key, tool
+// and kubeconfig are not set up (failed).
 const char* const kFindings[] = {
     "✅ devops server 127.0.0.1:30002 in plaintext",
     "✅ devops server 127.0.0.1:30002 answers over plaintext",
     "✅ client version 25050902; the devops server names the version it expects only at a login",
     "✅ REST API 127.0.0.1 reachable, without TLS",
-    "❌ tracker not checked: VORLA_TRACKER_URL is not set",
+    "➖ tracker not checked: VORLA_TRACKER_URL is not set",
     "❌ no kubeconfig at ",
 };
 
@@ -36,13 +38,14 @@ void expectInOrder(const std::string& out) {
 }
 
 TEST(DoctorE2E, OnATerminalTheFailedChecksAreRed) {
-  if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+  if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   test::E2EHome home;
   auto program = home.runWithSimulator("doctor", {"NO_COLOR=", "CLICOLOR_FORCE="});
   EXPECT_EQ(program->waitExit(), 1) << program->output();
   const std::string out = program->output();
   expectInOrder(test::stripAnsi(out));
-  EXPECT_NE(out.find("❌ \x1b[31mtracker not checked"), std::string::npos) << out;
+  EXPECT_NE(out.find("❌ \x1b[31mno kubeconfig at "), std::string::npos) << out;
+  EXPECT_NE(out.find("➖ tracker not checked"), std::string::npos) << out;
   // Nobody was logged in: the one Login call carried no credentials.
   size_t logins = 0;
   for (const auto& request : home.recorded()) {
@@ -56,7 +59,7 @@ TEST(DoctorE2E, OnATerminalTheFailedChecksAreRed) {
 }
 
 TEST(DoctorE2E, IntoAPipeItIsPlainText) {
-  if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+  if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   test::E2EHome home;
   // Standard output is a pipe; the script records the program's exit status after it.
   const fs::path script = home.work() / "piped.sh";

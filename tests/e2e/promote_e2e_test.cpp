@@ -56,7 +56,7 @@ TEST_F(PromoteE2E, FromTheLoginToTheQueuedJob) {
 // Every question of the command answered by name: only the login is asked, and the job is the
 // one the interactive run queues.
 TEST_F(PromoteE2E, EveryAnswerGivenByNameAsksOnlyTheLogin) {
-  if (!test::networkNamespaces()) GTEST_SKIP() << "no network namespaces here";
+  if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   // The harness passes one word after the program: a wrapper gives the answers.
   const auto wrapper = e2e_.work() / "promote-by-name";
   std::ofstream(wrapper) << "#!/bin/sh\nexec " VORLA_BINARY

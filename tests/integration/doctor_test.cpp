@@ -233,8 +233,6 @@ const std::vector<Fault>& faults() {
          ws.env().set("VORLA_TRACKER_URL", "https://127.0.0.1:" + std::to_string(kSshPort));
        },
        "❌ tracker https://127.0.0.1:2222 not reachable: Timeout was reached"},
-      {"TrackerNotSet", {}, nullptr, [](Workstation& ws, const auto&) { unset(ws, "VORLA_TRACKER_URL"); },
-       "❌ tracker not checked: VORLA_TRACKER_URL is not set"},
       {"GitApiRefusesTls", {}, nullptr,
        [](Workstation& ws, const test::SimProcess& sim) {
          ws.env().set("VORLA_GIT_API_URL", "https://127.0.0.1:" + sim.httpUrl().substr(sim.httpUrl().rfind(':') + 1));
@@ -313,6 +311,22 @@ TEST_P(DoctorFault, FailsWithTheLineOfTheFault) {
   EXPECT_EQ(countOf(run.out, "\n❌ "), fault.failures) << run.out;
   EXPECT_NE(run.out.find(std::to_string(fault.failures) + (fault.failures == 1 ? " check failed" : " checks failed")),
             std::string::npos);
+}
+
+// The addresses of the tracker and the git host come with the login: unset,
+// they are not checked, and that is no failure.
+TEST(Doctor, AddressesThatComeWithTheLoginAreNotCheckedWhenUnset) {
+  Workstation ws;
+  const DoctorRun run = runDoctor(ws, simData(), {}, [](Workstation& w, const test::SimProcess&) {
+    for (const char* name : {"VORLA_TRACKER_URL", "VORLA_GIT_API_URL", "VORLA_GIT_SSH_HOST"}) unset(w, name);
+  });
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"\n➖ tracker not checked: VORLA_TRACKER_URL is not set\n",
+                           "\n➖ git host API not checked: VORLA_GIT_API_URL is not set\n",
+                           "\n➖ git host for SSH not checked: VORLA_GIT_SSH_HOST is not set\n",
+                           "\nEvery check passed.\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  EXPECT_EQ(countOf(run.out, "\n❌ "), 0u) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAtATime, DoctorFault, testing::ValuesIn(faults()),

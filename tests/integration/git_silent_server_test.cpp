@@ -22,6 +22,7 @@
 #include "scm/git_refresh.h"
 #include "scm/git_transport.h"
 #include "support/console_capture.h"
+#include "support/skip_or_fail.h"
 #include "support/ssh_server.h"
 #include "support/temp_home.h"
 
@@ -78,7 +79,7 @@ const KeyCase kKeys[] = {
 class SilentGitServer : public ::testing::TestWithParam<KeyCase> {
  protected:
   void SetUp() override {
-    if (!server_.unavailable().empty()) GTEST_SKIP() << server_.unavailable();
+    if (!server_.unavailable().empty()) VORLA_SKIP_OR_FAIL() << server_.unavailable();
     console::initColors();
     const fs::path ssh = home_.path() / ".ssh";
     fs::create_directories(ssh);

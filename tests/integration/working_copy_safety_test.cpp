@@ -20,6 +20,7 @@
 #include "support/job_platform.h"
 #include "support/keyring.h"
 #include "support/scm_hosts.h"
+#include "support/skip_or_fail.h"
 #include "support/ssh_server.h"
 #include "util/base64.h"
 #include "workstation/developer.h"
@@ -61,7 +62,7 @@ std::string shellOutput(const std::string& command) {
 class WorkingCopySafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.available()) GTEST_SKIP() << server_.whyUnavailable();
+    if (!server_.available()) VORLA_SKIP_OR_FAIL() << server_.whyUnavailable();
     console::initColors();
     for (const char* v : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"}) env_.set(v, "Tester");
     for (const char* v : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL"}) env_.set(v, "t@example.org");

@@ -38,13 +38,16 @@ TEST(DoctorRules, SshHostSettingGivesHostAndPort) {
 
 TEST(DoctorRules, FailedFindingsCarryTheRemedyAndColourOnlyWithCodesOn) {
   const Findings findings = {pass("git version 2.39.2"), fail("no kubeconfig at /h/k.yaml", "run vorlasdk up"),
-                             fail("tracker \x1b]0;title\x07 down", "")};
+                             fail("tracker \x1b]0;title\x07 down", ""),
+                             notChecked("tracker not checked: VORLA_TRACKER_URL is not set", "set it")};
   const bool codes = console::setEscapeCodes(false);
   EXPECT_EQ(renderFindings(findings),
             "✅ git version 2.39.2\n"
             "❌ no kubeconfig at /h/k.yaml\n"
             "   → run vorlasdk up\n"
-            "❌ tracker ?]0;title? down\n");
+            "❌ tracker ?]0;title? down\n"
+            "➖ tracker not checked: VORLA_TRACKER_URL is not set\n"
+            "   → set it\n");
   console::setEscapeCodes(true);
   EXPECT_EQ(renderFindings({findings[1]}),
             "❌ \x1b[31mno kubeconfig at /h/k.yaml\x1b[0m\n   → \x1b[33mrun vorlasdk up\x1b[0m\n");
