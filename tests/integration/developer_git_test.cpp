@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/credential_store.h"
 #include "support/console_capture.h"
+#include "support/file_text.h"
 #include "support/job_platform.h"
 #include "support/keyring.h"
 #include "support/scm_hosts.h"
@@ -21,6 +21,7 @@
 using namespace vorla;
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::readText;
 
 namespace {
 
@@ -28,26 +29,12 @@ const char* const kIssueBranch = "ABC-12-annabianchivorlait-Fix-login-page--v2-"
 const char* const kClientSecret = "S3cr3tClientSecretValue000000042";
 
 json platformData() {
-  json data = test::scmData();
-  data.update(json::parse(R"({
-    "users": [{"token": "sess-token"}],
-    "microservices": {"*": [
-      {"nome": "mssettings", "microserv": "mssettings", "cluster": "gke-dev", "projectID": "p", "group": "core"}]},
-    "msDetail": {"mssettings": {"nome": "mssettings", "pod": [
-      {"docker": "dkapi", "gitRepo": "settings-api", "workdir": "/app", "podBuild": {"Sha": "sha256:1"}}]}},
-    "environments": {"*": [{"codiceEnv": "INT", "envVariables": "{\"LOG_LEVEL\":\"debug\"}"}]},
-    "identity": {"clientSecret": "S3cr3tClientSecretValue000000042",
+  json data = test::developerPlatformData();
+  data["environments"] = json::parse(R"({"*": [{"codiceEnv": "INT", "envVariables": "{\"LOG_LEVEL\":\"debug\"}"}]})");
+  data["identity"] = json::parse(R"({"clientSecret": "S3cr3tClientSecretValue000000042",
                  "users": {"anna.bianchi@vorla.it": "p@ss w0rd"},
-                 "idToken": "eyJ.id-token.sig", "accessToken": "ya29.access-token"}
-  })"));
+                 "idToken": "eyJ.id-token.sig", "accessToken": "ya29.access-token"})");
   return data;
-}
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class DeveloperWithGit : public ::testing::Test {

@@ -36,19 +36,6 @@ namespace {
 
 const std::string kIssueBranch = "ABC-12-annabianchivorlait-Fix-login-page--v2-";
 
-json platformData() {
-  json data = test::scmData();
-  data.update(json::parse(R"({
-    "users": [{"token": "sess-token"}],
-    "microservices": {"*": [
-      {"nome": "mssettings", "microserv": "mssettings", "cluster": "gke-dev", "projectID": "p", "group": "core"}]},
-    "msDetail": {"mssettings": {"nome": "mssettings", "pod": [
-      {"docker": "dkapi", "gitRepo": "settings-api", "workdir": "/app", "podBuild": {"Sha": "sha256:1"}}]}},
-    "environments": {"*": [{"codiceEnv": "INT", "envVariables": "{}"}]}
-  })"));
-  return data;
-}
-
 // The output of a shell command line, "" when it fails.
 std::string shellOutput(const std::string& command) {
   std::string text;
@@ -110,7 +97,7 @@ class WorkingCopySafety : public ::testing::Test {
   }
 
   test::SshServer server_;
-  test::JobPlatform platform_{platformData()};
+  test::JobPlatform platform_{test::developerPlatformData()};
   test::EnvOverride env_;
   test::UnreachableStore store_;
   platform::CredentialStoreOverride useStore_{store_};

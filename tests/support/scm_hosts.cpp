@@ -17,6 +17,19 @@ nlohmann::json scmData() {
   })json");
 }
 
+nlohmann::json developerPlatformData() {
+  nlohmann::json data = scmData();
+  data.update(nlohmann::json::parse(R"({
+    "users": [{"token": "sess-token"}],
+    "microservices": {"*": [
+      {"nome": "mssettings", "microserv": "mssettings", "cluster": "gke-dev", "projectID": "p", "group": "core"}]},
+    "msDetail": {"mssettings": {"nome": "mssettings", "pod": [
+      {"docker": "dkapi", "gitRepo": "settings-api", "workdir": "/app", "podBuild": {"Sha": "sha256:1"}}]}},
+    "environments": {"*": [{"codiceEnv": "INT", "envVariables": "{}"}]}
+  })"));
+  return data;
+}
+
 LoginRes scmSession(const SimProcess& sim, const std::string& typeGit) {
   LoginRes s = signedInSession({.group = "core", .stage = "", .login = "anna.bianchi@vorla.it", .tenants = {}});
   s.AtlassianHost = sim.httpsUrl();

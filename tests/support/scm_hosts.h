@@ -17,6 +17,11 @@ namespace vorla::test {
 // plus the devops data of the group "shop".
 nlohmann::json scmData();
 
+// scmData plus the devops side of the developer command: one session token,
+// the microservice mssettings whose one component dkapi is the repository
+// settings-api, and the environment INT with no variables.
+nlohmann::json developerPlatformData();
+
 // A session of the group "core" whose tracker and git host are the simulator's
 // HTTPS listener, with the given git-host kind.
 LoginRes scmSession(const SimProcess& sim, const std::string& typeGit);
