@@ -24,7 +24,7 @@ struct CloneRequest {
   std::string keyPath;  // full path of the private key
   ProgressSink showProgress;
   TransferSink showTransfer;
-  DeltaSink showDeltas;       // told by the git executable only
+  DeltaSink showDeltas;
   std::function<void(int pid)> childStarted;  // the git executable's process, while it runs
   const std::atomic<bool>* cancelled = nullptr;  // set: the library stops at its next callback
 };
