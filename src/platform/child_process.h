@@ -42,7 +42,8 @@ inline constexpr size_t kKeptOutput = 64 * 1024;
 struct ChildResult {
   bool started = false;  // false: `error` says why nothing ran
   int exitCode = -1;     // the exit status; 128 + N when killed by signal N
-  std::string output;    // standard output and error combined, when captured and waited for: the last kKeptOutput bytes
+  // Standard output and error combined, when captured and waited for: the last kKeptOutput bytes.
+  std::string output;
   bool outputCut = false;  // the output was longer: its front was dropped
   std::string error;     // why the child could not start ("fork/exec <program>: <reason>")
   int pid = -1;

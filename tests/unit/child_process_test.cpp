@@ -70,7 +70,9 @@ TEST(ChildProcess, VariablesTheCallerWithholdsStayBehindButAddedOnesAreSet) {
   env.set("CHILD_TEST_REPLACED", "inherited");
   env.set("CHILD_TEST_KEPT", "inherited");
   ChildSpec spec;
-  spec.withhold = [](std::string_view name) { return name.rfind("CHILD_TEST_D", 0) == 0 || name == "CHILD_TEST_REPLACED"; };
+  spec.withhold = [](std::string_view name) {
+    return name.rfind("CHILD_TEST_D", 0) == 0 || name == "CHILD_TEST_REPLACED";
+  };
   spec.envAdd = {{"CHILD_TEST_REPLACED", "added"}};
   auto result = shell("env | grep '^CHILD_TEST_' | LC_ALL=C sort", spec);
   EXPECT_EQ(result.output, "CHILD_TEST_KEPT=inherited\nCHILD_TEST_REPLACED=added\n");
@@ -102,7 +104,8 @@ TEST(ChildProcess, KeepsOnlyTheTailOfEndlessOutputButHandsOutEveryByte) {
   struct Case {
     size_t bytes;
     bool cut;
-  } cases[] = {{kKeptOutput - 4, false}, {kKeptOutput - 3, false}, {kKeptOutput - 2, true}, {5 * kKeptOutput + 7, true}};
+  } cases[] = {
+      {kKeptOutput - 4, false}, {kKeptOutput - 3, false}, {kKeptOutput - 2, true}, {5 * kKeptOutput + 7, true}};
   for (const auto& c : cases) {
     size_t handed = 0;
     ChildSpec spec;
