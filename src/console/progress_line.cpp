@@ -61,6 +61,10 @@ std::string renderObjects(std::uint64_t received, std::uint64_t total, const Tra
   return text;
 }
 
+std::string renderDeltas(std::uint64_t resolved, std::uint64_t total) {
+  return "Resolving deltas: " + std::to_string(resolved) + " of " + std::to_string(total);
+}
+
 Throttle::Throttle(SteadyClock clock, std::chrono::milliseconds interval)
     : clock_(std::move(clock)), interval_(interval) {}
 
@@ -105,6 +109,10 @@ void ProgressLine::objects(std::uint64_t received, std::uint64_t total, std::uin
   if (!forPerson_) return;
   const TransferState state = stateFor(bytes);
   if (throttle_.due()) draw(renderObjects(received, total, state));
+}
+
+void ProgressLine::deltas(std::uint64_t resolved, std::uint64_t total) {
+  if (forPerson_ && throttle_.due()) draw(renderDeltas(resolved, total));
 }
 
 void ProgressLine::draw(const std::string& text) {

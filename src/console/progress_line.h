@@ -35,6 +35,8 @@ struct TransferState {
 std::string renderTransfer(const TransferState& state);
 // "Receiving objects: 450 of 1000, 1.2 MiB, 500.0 KiB/s" (no rate while unknown).
 std::string renderObjects(std::uint64_t received, std::uint64_t total, const TransferState& bytes);
+// "Resolving deltas: 30 of 100".
+std::string renderDeltas(std::uint64_t resolved, std::uint64_t total);
 
 // Lets an update through at most once per interval; the first one always.
 class Throttle {
@@ -60,6 +62,7 @@ class ProgressLine {
 
   void bytes(std::uint64_t done, std::optional<std::uint64_t> total);
   void objects(std::uint64_t received, std::uint64_t total, std::uint64_t bytes);
+  void deltas(std::uint64_t resolved, std::uint64_t total);
   // Removes the line, if one is shown; idempotent.
   void erase();
 

@@ -7,7 +7,9 @@
 // inherits no descriptor but the three standard ones. The program's own
 // settings (every variable named VORLA_..., the identity provider's client
 // secret and the session token among them) stay with the program: no child
-// sees them.
+// sees them. A captured run can hand each piece of output to the caller as it
+// comes (onOutput); what the result keeps of it is bounded (kKeptOutput).
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,12 +26,25 @@ struct ChildSpec {
   bool captureOutput = true;      // false: inherit standard output and error
   bool wait = true;               // false: start it and return at once (see killChild)
   std::function<void(int pid)> onStarted;  // called once the child runs, before it is waited for
+  // Each piece of the captured output as it arrives, on the thread that runs
+  // the child; standard output and error share one pipe, so the pieces come in
+  // the order the child wrote them.
+  std::function<void(std::string_view piece)> onOutput;
+  // Whether a variable of the program's environment, by name, is kept from
+  // this child (the added ones are set all the same).
+  std::function<bool(std::string_view name)> withhold;
 };
+
+// The output a result keeps: its last 64 KiB. A child that writes without end
+// costs no more memory than that; onOutput still sees every byte.
+inline constexpr size_t kKeptOutput = 64 * 1024;
 
 struct ChildResult {
   bool started = false;  // false: `error` says why nothing ran
   int exitCode = -1;     // the exit status; 128 + N when killed by signal N
-  std::string output;    // standard output and error combined, when captured and waited for
+  // Standard output and error combined, when captured and waited for: the last kKeptOutput bytes.
+  std::string output;
+  bool outputCut = false;  // the output was longer: its front was dropped
   std::string error;     // why the child could not start ("fork/exec <program>: <reason>")
   int pid = -1;
 };
@@ -40,6 +55,18 @@ ChildResult runChild(const ChildSpec& spec);
 // program's own settings, which children never inherit. Names compare without
 // case, as Windows compares them.
 bool withheldFromChildren(std::string_view entry);
+
+// The last kKeptOutput bytes of a stream given in pieces, kept in one pass.
+class OutputTail {
+ public:
+  void add(std::string_view piece);
+  // Moves the kept text into the result.
+  void finishInto(ChildResult& result);
+
+ private:
+  std::string kept_;
+  bool cut_ = false;
+};
 
 // Kills a child started without waiting and waits for it to end, so it
 // leaves no zombie. The error text, empty on success.

@@ -36,6 +36,7 @@ Prepared prepare(const ChildSpec& spec) {
   for (char** e = environ; e && *e; ++e) {
     std::string entry = *e;
     if (withheldFromChildren(entry)) continue;
+    if (spec.withhold && spec.withhold(std::string_view(entry).substr(0, entry.find('=')))) continue;
     bool replaced = false;
     for (const auto& [name, value] : spec.envAdd) replaced |= entry.rfind(name + "=", 0) == 0;
     if (!replaced) p.env.push_back(entry);
@@ -81,6 +82,21 @@ void closeAllBut(int keep, long maxFd) {
   if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) failInChild(errorFd, Stage::folder);
   execve(p.argv[0], p.argv.data(), p.envp.data());
   failInChild(errorFd, Stage::exec);
+}
+
+// Every piece to onOutput as it comes; the result keeps the tail.
+void readOutput(int fd, const ChildSpec& spec, ChildResult& result) {
+  OutputTail tail;
+  char buf[16384];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    const std::string_view piece(buf, static_cast<size_t>(n));
+    if (spec.onOutput) spec.onOutput(piece);
+    tail.add(piece);
+  }
+  tail.finishInto(result);
 }
 
 std::string readAll(int fd) {
@@ -145,7 +161,7 @@ ChildResult runChild(const ChildSpec& spec) {
   result.pid = pid;
   if (spec.onStarted) spec.onStarted(pid);
   if (capture) {
-    result.output = readAll(outPipe[0]);
+    readOutput(outPipe[0], spec, result);
     close(outPipe[0]);
   }
   result.error = failureText(readAll(errPipe[0]), spec);

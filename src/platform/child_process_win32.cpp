@@ -71,7 +71,7 @@ std::wstring environmentBlock(const ChildSpec& spec) {
   if (wchar_t* env = GetEnvironmentStringsW()) {
     for (const wchar_t* e = env; *e; e += wcslen(e) + 1) {
       const std::wstring entry = e;
-      if (isOwnSetting(entry)) continue;
+      if (isOwnSetting(entry) || (spec.withhold && spec.withhold(narrow(nameOf(entry))))) continue;
       const bool replaced =
           std::any_of(added.begin(), added.end(), [&](const auto& a) { return nameOf(a) == nameOf(entry); });
       if (!replaced) entries.push_back(entry);
@@ -94,12 +94,17 @@ HANDLE inheritableCopy(HANDLE source) {
   return DuplicateHandle(self, source, self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS) ? copy : nullptr;
 }
 
-std::string readAll(HANDLE pipe) {
-  std::string text;
-  char buf[4096];
+// Every piece to onOutput as it comes; the result keeps the tail.
+void readOutput(HANDLE pipe, const ChildSpec& spec, ChildResult& result) {
+  OutputTail tail;
+  char buf[16384];
   DWORD n = 0;
-  while (ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0) text.append(buf, n);
-  return text;
+  while (ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0) {
+    const std::string_view piece(buf, n);
+    if (spec.onOutput) spec.onOutput(piece);
+    tail.add(piece);
+  }
+  tail.finishInto(result);
 }
 
 }  // namespace
@@ -178,7 +183,7 @@ ChildResult runChild(const ChildSpec& spec) {
   result.pid = static_cast<int>(process.dwProcessId);
   if (spec.onStarted) spec.onStarted(result.pid);
   if (!spec.wait) return result;
-  if (capture) result.output = readAll(readEnd.get());
+  if (capture) readOutput(readEnd.get(), spec, result);
   WaitForSingleObject(child.get(), INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(child.get(), &code);

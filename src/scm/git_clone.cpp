@@ -53,7 +53,8 @@ scm::ProgressSink printBeside(console::Spinner& spinner) {
 }
 
 // A clone's progress: the server's lines beside the spinner, and once objects
-// arrive, the line of objects and bytes received in the spinner's place.
+// arrive, the line of objects and bytes received (then of deltas resolved) in
+// the spinner's place.
 class CloneProgress {
  public:
   explicit CloneProgress(console::Spinner& spinner) : spinner_(spinner) {}
@@ -73,6 +74,13 @@ class CloneProgress {
       if (!receiving_) spinner_.stop();
       receiving_ = true;
       line_.objects(received, total, bytes);
+    };
+  }
+  scm::DeltaSink deltas() {
+    return [this](std::uint64_t resolved, std::uint64_t total) {
+      if (!receiving_) spinner_.stop();
+      receiving_ = true;
+      line_.deltas(resolved, total);
     };
   }
   void end() { line_.erase(); }
@@ -199,6 +207,7 @@ util::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::strin
   request.keyPath = keyPath;
   request.showProgress = progress.lines();
   request.showTransfer = progress.transfer();
+  request.showDeltas = progress.deltas();
   request.childStarted = [&partial](int pid) { partial.childStarted(pid); };
   request.cancelled = partial.cancelled();
   const bool executable = kind.value() == scm::KeyKind::Rsa;

@@ -1,6 +1,9 @@
 // Clone and pull through the git executable over OpenSSH (RSA keys).
+#include <memory>
+
 #include "platform/child_process.h"
 #include "scm/git_command.h"
+#include "scm/git_progress_report.h"
 #include "scm/git_transport.h"
 #include "scm/known_hosts.h"
 
@@ -13,25 +16,42 @@ std::string trimmed(std::string text) {
 }
 
 platform::ChildResult runGit(std::vector<std::string> args, const std::string& cwd, const std::string& keyPath,
-                             const std::function<void(int)>& started = {}) {
-  platform::ChildResult missing;
-  const std::string git = platform::findExecutable("git");
-  if (git.empty()) {
-    missing.error = "git is not installed (not found in PATH)";
+                             const std::function<void(int)>& started = {},
+                             const std::function<void(std::string_view)>& output = {}) {
+  auto spec = gitChild(std::move(args), sshCommandFor(keyPath));
+  if (!spec) {
+    platform::ChildResult missing;
+    missing.error = kGitMissing;
     return missing;
   }
-  args.insert(args.begin(), git);
-  platform::ChildSpec spec;
-  spec.argv = std::move(args);
-  spec.cwd = cwd;
-  spec.envAdd = {{"GIT_SSH_COMMAND", sshCommandFor(keyPath)}, {"GIT_TERMINAL_PROMPT", "0"}, {"LC_ALL", "C"}};
-  spec.onStarted = started;
-  return platform::runChild(spec);
+  spec->cwd = cwd;
+  spec->envAdd.push_back({"LC_ALL", "C"});  // the reports read in English
+  spec->onStarted = started;
+  spec->onOutput = output;
+  return platform::runChild(*spec);
+}
+
+// git's reports as they are drawn, to the request's sinks.
+std::function<void(std::string_view)> progressReader(const CloneRequest& request) {
+  auto lines = std::make_shared<DrawnLines>();
+  std::uint64_t bytes = 0;
+  return [lines, bytes, &request](std::string_view piece) mutable {
+    lines->add(piece, [&](std::string_view line) {
+      const auto report = parseGitProgress(line);
+      if (!report) return;
+      if (report->phase == GitProgressReport::Phase::resolving) {
+        if (request.showDeltas) request.showDeltas(report->done, report->total);
+        return;
+      }
+      bytes = report->bytes.value_or(bytes);
+      if (request.showTransfer) request.showTransfer(report->done, report->total, bytes);
+    });
+  };
 }
 
 std::string failureOf(const platform::ChildResult& result) {
   if (!result.started) return result.error;
-  return result.exitCode == 0 ? std::string() : trimmed(result.output);
+  return result.exitCode == 0 ? std::string() : trimmed(withoutProgress(result.output));
 }
 
 // ssh reads an -o value as a configuration line: quoted, with "%" doubled so
@@ -72,8 +92,8 @@ std::string sshCommandFor(const std::string& keyPath) {
 }
 
 std::string cloneWithExecutable(const CloneRequest& request) {
-  auto result = runGit({"clone", "--branch", request.branch, "--", request.url, request.dir}, "", request.keyPath,
-                       request.childStarted);
+  auto result = runGit({"clone", "--progress", "--branch", request.branch, "--", request.url, request.dir}, "",
+                       request.keyPath, request.childStarted, progressReader(request));
   std::string error = failureOf(result);
   if (error.empty()) return {};
   if (error.find("already exists and is not an empty directory") != std::string::npos)

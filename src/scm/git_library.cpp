@@ -22,6 +22,7 @@ struct Session {
   std::string refusal;  // why this code stopped the connection (preferred to the library's text)
   ProgressText progress;
   TransferSink showTransfer;
+  DeltaSink showDeltas;
   TransferWatchdog watchdog;
   const std::atomic<bool>* cancelled = nullptr;
 
@@ -101,7 +102,11 @@ int showProgress(const char* text, int length, void* payload) {
 int transferGoesOn(const git_indexer_progress* stats, void* payload) {
   auto& s = *static_cast<Session*>(payload);
   s.watchdog.alive();
-  if (stats && s.showTransfer) s.showTransfer(stats->received_objects, stats->total_objects, stats->received_bytes);
+  // Once every object is in, the deltas are resolved, as the git executable shows it.
+  const bool resolving = stats && stats->total_deltas > 0 && stats->received_objects == stats->total_objects;
+  if (resolving && s.showDeltas) s.showDeltas(stats->indexed_deltas, stats->total_deltas);
+  else if (stats && s.showTransfer)
+    s.showTransfer(stats->received_objects, stats->total_objects, stats->received_bytes);
   return s.cancelled && s.cancelled->load() ? GIT_EUSER : 0;
 }
 
@@ -154,6 +159,7 @@ std::string cloneWithLibrary(const CloneRequest& request) {
   Session s(request.keyPath, request.showProgress, request.url);
   s.cancelled = request.cancelled;
   s.showTransfer = request.showTransfer;
+  s.showDeltas = request.showDeltas;
   git_clone_options options = GIT_CLONE_OPTIONS_INIT;
   options.checkout_branch = request.branch.c_str();
   options.fetch_opts.callbacks = callbacksFor(s);

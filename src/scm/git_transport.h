@@ -14,6 +14,8 @@ namespace vorla::scm {
 using ProgressSink = std::function<void(const std::string& lines)>;
 // Receives the objects received so far, their announced number and the bytes.
 using TransferSink = std::function<void(std::uint64_t received, std::uint64_t total, std::uint64_t bytes)>;
+// Receives the deltas resolved so far and their number.
+using DeltaSink = std::function<void(std::uint64_t resolved, std::uint64_t total)>;
 
 struct CloneRequest {
   std::string url;
@@ -21,7 +23,8 @@ struct CloneRequest {
   std::string branch;
   std::string keyPath;  // full path of the private key
   ProgressSink showProgress;
-  TransferSink showTransfer;  // told by the in-process client only
+  TransferSink showTransfer;
+  DeltaSink showDeltas;
   std::function<void(int pid)> childStarted;  // the git executable's process, while it runs
   const std::atomic<bool>* cancelled = nullptr;  // set: the library stops at its next callback
 };

@@ -8,6 +8,7 @@
 
 #include "scm/git_clone.h"
 #include "support/console_capture.h"
+#include "support/env_override.h"
 #include "support/file_text.h"
 #include "support/skip_or_fail.h"
 #include "support/ssh_server.h"
@@ -127,27 +128,54 @@ INSTANTIATE_TEST_SUITE_P(
         CloneCase{"AbsentBranchRsa", "id_rsa", HostKnown::Yes, "nowhere", kCloneError, "nowhere"}));
 
 // On a terminal the objects and bytes received show on one line, erased before
-// the clone returns; without one (the cases above) nothing of it is printed.
-TEST_F(GitOverSsh, TheLibraryCloneShowsTheObjectsReceivedOnATerminal) {
+// the clone returns, in both ways of cloning; without one (the cases above)
+// nothing of it is printed.
+TEST_F(GitOverSsh, TheCloneShowsTheObjectsReceivedOnATerminal) {
   writeKnownHosts(HostKnown::Yes);
-  std::string out;
-  {
-    test::ConsoleCapture console("", true);
-    std::optional<util::Result<GitRepository>> result;
-    ASSERT_FALSE(test::exitStatusOf(
-        [&] { result = CloneRepo(session_, target().string(), "feature", repo_, "id_ed25519"); }));
-    ASSERT_TRUE(result->ok()) << result->error();
-    out = console.out();
+  for (const char* key : {"id_ed25519", "id_rsa"}) {
+    SCOPED_TRACE(key);
+    std::string out;
+    {
+      test::ConsoleCapture console("", true);
+      std::optional<util::Result<GitRepository>> result;
+      ASSERT_FALSE(test::exitStatusOf([&] { result = CloneRepo(session_, target().string(), "feature", repo_, key); }));
+      ASSERT_TRUE(result->ok()) << result->error();
+      out = console.out();
+    }
+    const size_t line = out.rfind("\r\x1b[2KReceiving objects: ");
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_NE(out.find(" of ", line), std::string::npos) << out;
+    // The last frame is erased before anything else is printed.
+    const size_t next = out.find('\r', line + 1);
+    ASSERT_NE(next, std::string::npos) << out;
+    EXPECT_EQ(out.substr(next, 5), "\r\x1b[2K") << out;
+    auto plain = test::capture([&] { (void)CloneRepo(session_, target().string(), "feature", repo_, key); });
+    EXPECT_EQ(plain.out.find("Receiving objects"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find('\r'), std::string::npos) << plain.out;
   }
-  const size_t line = out.rfind("\r\x1b[2KReceiving objects: ");
-  ASSERT_NE(line, std::string::npos) << out;
-  EXPECT_NE(out.find(" of ", line), std::string::npos) << out;
-  // The last frame is erased before anything else is printed.
-  const size_t next = out.find('\r', line + 1);
-  ASSERT_NE(next, std::string::npos) << out;
-  EXPECT_EQ(out.substr(next, 5), "\r\x1b[2K") << out;
-  auto plain = test::capture([&] { (void)CloneRepo(session_, target().string(), "feature", repo_, "id_ed25519"); });
-  EXPECT_EQ(plain.out.find("Receiving objects"), std::string::npos) << plain.out;
+}
+
+// The user's variables that would send git's objects, index or settings
+// elsewhere reach neither way of cloning.
+TEST_F(GitOverSsh, AHostileGitEnvironmentChangesNoClone) {
+  writeKnownHosts(HostKnown::Yes);
+  const fs::path hostile = home_.path() / "hostile";
+  fs::create_directories(hostile / "objects");
+  test::EnvOverride env;
+  env.set("GIT_INDEX_FILE", (hostile / "index").string());
+  env.set("GIT_OBJECT_DIRECTORY", (hostile / "objects").string());
+  env.set("GIT_CONFIG_PARAMETERS", "'core.bare'='true' 'remote.origin.url'='/nowhere'");
+  env.set("GIT_DIR", (hostile / "git").string());
+  for (const char* key : {"id_ed25519", "id_rsa"}) {
+    std::optional<util::Result<GitRepository>> result;
+    test::capture([&] { result = CloneRepo(session_, target().string(), "feature", repo_, key); });
+    ASSERT_TRUE(result->ok()) << key << ": " << result->error();
+    EXPECT_EQ(readText(target() / "README"), "feature\n") << key;
+    EXPECT_TRUE(fs::exists(target() / ".git" / "index")) << key;
+  }
+  EXPECT_FALSE(fs::exists(hostile / "index"));
+  EXPECT_FALSE(fs::exists(hostile / "git"));
+  EXPECT_TRUE(fs::is_empty(hostile / "objects"));
 }
 
 class GitPullOverSsh : public GitOverSsh {};

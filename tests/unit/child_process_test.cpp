@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/child_process.h"
 #include "support/env_override.h"
@@ -58,6 +62,60 @@ TEST(ChildProcess, TheProgramsOwnSettingsStayWithTheProgram) {
   spec.envAdd = {{"VORLA_CHILD_TEST", "added on purpose"}};
   auto result = shell("env | grep -iE '^(NOT_)?VORLA' | LC_ALL=C sort", spec);
   EXPECT_EQ(result.output, "NOT_VORLA_SETTING=kept\nVORLAX=kept too\nVORLA_CHILD_TEST=added on purpose\n");
+}
+
+TEST(ChildProcess, VariablesTheCallerWithholdsStayBehindButAddedOnesAreSet) {
+  vorla::test::EnvOverride env;
+  env.set("CHILD_TEST_DROPPED", "inherited");
+  env.set("CHILD_TEST_REPLACED", "inherited");
+  env.set("CHILD_TEST_KEPT", "inherited");
+  ChildSpec spec;
+  spec.withhold = [](std::string_view name) {
+    return name.rfind("CHILD_TEST_D", 0) == 0 || name == "CHILD_TEST_REPLACED";
+  };
+  spec.envAdd = {{"CHILD_TEST_REPLACED", "added"}};
+  auto result = shell("env | grep '^CHILD_TEST_' | LC_ALL=C sort", spec);
+  EXPECT_EQ(result.output, "CHILD_TEST_KEPT=inherited\nCHILD_TEST_REPLACED=added\n");
+}
+
+// The child waits on a FIFO that only the caller's output callback feeds: the
+// run ends only when the first piece reached the caller while the child ran.
+TEST(ChildProcess, HandsTheOutputToTheCallerAsItComes) {
+  vorla::test::TempDir dir;
+  const std::string fifo = (dir.path() / "go").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string seen;
+  bool answered = false;
+  ChildSpec spec;
+  spec.onOutput = [&](std::string_view piece) {
+    seen.append(piece);
+    if (answered || seen.find("ready\n") == std::string::npos) return;
+    answered = true;
+    std::ofstream(fifo) << "go\n";
+  };
+  auto result = shell("echo ready; read word < '" + fifo + "'; echo \"got $word\" >&2", spec);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(seen, "ready\ngot go\n");
+  EXPECT_EQ(result.output, seen);
+  EXPECT_FALSE(result.outputCut);
+}
+
+TEST(ChildProcess, KeepsOnlyTheTailOfEndlessOutputButHandsOutEveryByte) {
+  struct Case {
+    size_t bytes;
+    bool cut;
+  } cases[] = {
+      {kKeptOutput - 4, false}, {kKeptOutput - 3, false}, {kKeptOutput - 2, true}, {5 * kKeptOutput + 7, true}};
+  for (const auto& c : cases) {
+    size_t handed = 0;
+    ChildSpec spec;
+    spec.onOutput = [&](std::string_view piece) { handed += piece.size(); };
+    const auto result = shell("head -c " + std::to_string(c.bytes) + " /dev/zero | tr '\\0' x; printf END", spec);
+    EXPECT_EQ(handed, c.bytes + 3) << c.bytes;
+    EXPECT_EQ(result.outputCut, c.cut) << c.bytes;
+    EXPECT_EQ(result.output.size(), std::min(c.bytes + 3, kKeptOutput)) << c.bytes;
+    EXPECT_EQ(result.output.substr(result.output.size() - 4), "xEND") << c.bytes;
+  }
 }
 
 TEST(ChildProcess, AFolderThatCannotBeUsedRunsNothing) {

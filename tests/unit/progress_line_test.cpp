@@ -35,6 +35,7 @@ TEST(ProgressLineRender, Objects) {
   EXPECT_EQ(renderObjects(450, 1000, {1258291, std::nullopt, 512000}),
             "Receiving objects: 450 of 1000, 1.2 MiB, 500.0 KiB/s");
   EXPECT_EQ(renderObjects(0, 7, {}), "Receiving objects: 0 of 7, 0 B");
+  EXPECT_EQ(renderDeltas(30, 100), "Resolving deltas: 30 of 100");
 }
 
 struct FakeClock {
@@ -75,6 +76,23 @@ TEST(ProgressLine, DrawsThrottledOnATerminalAndErasesItsLine) {
             "\r\x1b[2K");
 }
 
+TEST(ProgressLine, DeltasFollowTheObjectsOnTheSameLineAndThrottle) {
+  test::ConsoleCapture console("", true);
+  FakeClock clock;
+  {
+    ProgressLine line(clock.fn());
+    line.objects(4, 4, 2048);
+    clock.now += 50ms;
+    line.deltas(1, 3);  // within the interval: not drawn
+    clock.now += 100ms;
+    line.deltas(2, 3);
+  }
+  EXPECT_EQ(console.out(),
+            "\r\x1b[2KReceiving objects: 4 of 4, 2.0 KiB"
+            "\r\x1b[2KResolving deltas: 2 of 3"
+            "\r\x1b[2K");
+}
+
 TEST(ProgressLine, TheExitHooksEraseItForGood) {
   test::ConsoleCapture console("", true);
   FakeClock clock;
@@ -92,6 +110,7 @@ TEST(ProgressLine, PrintsNothingWithoutATerminal) {
   ProgressLine line(clock.fn());
   line.bytes(10, 20);
   line.objects(1, 2, 10);
+  line.deltas(1, 2);
   line.erase();
   EXPECT_EQ(console.out(), "");
 }

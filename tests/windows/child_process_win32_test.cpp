@@ -73,6 +73,33 @@ TEST(ChildProcessWindows, AddedVariablesReplaceThoseOfAnyCase) {
   EXPECT_EQ(has("CHILD_TEST_KEPT=kept"), 1);
 }
 
+TEST(ChildProcessWindows, VariablesTheCallerWithholdsStayBehindWhateverTheirCase) {
+  test::EnvOverride env;
+  env.set("child_test_dropped", "inherited");
+  env.set("CHILD_TEST_KEPT", "inherited");
+  platform::ChildSpec spec;
+  spec.argv = {echoChild(), "--env"};
+  spec.withhold = [](std::string_view name) { return name == "CHILD_TEST_DROPPED"; };
+  const auto result = platform::runChild(spec);
+  ASSERT_TRUE(result.started) << result.error;
+  const auto lines = linesOf(result.output);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "child_test_dropped=inherited"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "CHILD_TEST_KEPT=inherited"), 1);
+}
+
+TEST(ChildProcessWindows, HandsOutEveryPieceAndKeepsOnlyTheTail) {
+  std::string handed;
+  platform::ChildSpec spec;
+  spec.argv = {echoChild(), "--flood", std::to_string(3 * platform::kKeptOutput)};
+  spec.onOutput = [&](std::string_view piece) { handed.append(piece); };
+  const auto result = platform::runChild(spec);
+  ASSERT_TRUE(result.started) << result.error;
+  EXPECT_GT(handed.size(), 3 * platform::kKeptOutput);
+  EXPECT_EQ(handed.substr(handed.size() - 4), "xEND");
+  EXPECT_TRUE(result.outputCut);
+  EXPECT_EQ(result.output, handed.substr(handed.size() - platform::kKeptOutput));
+}
+
 TEST(ChildProcessWindows, AProgramThatCannotRunNamesItselfAndAFolderThatIsMissingToo) {
   platform::ChildSpec spec;
   spec.argv = {"C:\\no\\such\\program.exe"};
