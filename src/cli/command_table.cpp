@@ -59,8 +59,7 @@ const AnswerOption kAction{answer::kAction, K::Value,
                            "what to do, by the name listed (Continue job, Init job, Hotfix)"};
 const AnswerOption kIssue{answer::kIssue, K::Value, "the issue to work on, as typed"};
 const AnswerOption kSshKey{answer::kSshKey, K::Value,
-                           "the SSH key file in ~/.ssh, by the file name listed; asked only when "
-                           "none is remembered for the tenant"};
+                           "the key file in ~/.ssh, by the file name listed (asked once per tenant)"};
 const AnswerOption kRepo{answer::kRepo, K::Value,
                          "the repository, by the name listed (Nome)"};
 const AnswerOption kSetStatus{answer::kSetStatus, K::Value,
