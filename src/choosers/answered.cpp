@@ -2,34 +2,19 @@
 
 #include "console/confirm.h"
 #include "console/io.h"
+#include "console/named_row.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
-#include "util/sanitize.h"
 #include "console/select_view.h"
 
 namespace vorla::choosers {
-namespace {
-
-[[noreturn]] void endOnUnknownName(const console::SelectList& list, std::string_view noun,
-                                   const std::string& value, size_t firstNamed) {
-  std::string available;
-  for (size_t i = firstNamed; i < list.rows.size(); ++i)
-    available += (available.empty() ? "" : ", ") + list.rows[i].shown;
-  io::out() << "No " << noun << " named '" << util::shownLine(value)
-            << "'. Available: " << util::shownLine(available) << "\n" << std::flush;
-  exitProcess(1);
-}
-
-}  // namespace
 
 size_t answeredRow(const console::SelectList& list, Answers* answers, std::string_view name,
                    std::string_view noun, size_t firstNamed) {
   const std::optional<std::string> given = answers ? answers->takeGiven(name) : std::nullopt;
   size_t row = 0;
   if (given) {
-    row = firstNamed;
-    while (row < list.rows.size() && list.rows[row].shown != *given) ++row;
-    if (row == list.rows.size()) endOnUnknownName(list, noun, *given, firstNamed);
+    row = console::namedRowOrEnd(list, noun, *given, firstNamed);
     io::out() << console::chosenLine(list, row);
   } else {
     if (answers) answers->noteAsked();

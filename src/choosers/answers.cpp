@@ -35,12 +35,18 @@ void Answers::recordYesNo(std::string_view name, bool yes) {
   taken_.push_back({std::string(name), std::string(yes ? kAnswerYes : kAnswerNo), true});
 }
 
+void Answers::recordAtLogin(std::string_view name, std::string value) {
+  takenAtLogin_.push_back({std::string(name), std::move(value), false});
+}
+
 std::string rerunCommandLine(const Answers& answers) {
   std::string line = "vorlasdk " + answers.command();
-  for (const auto& answer : answers.taken()) {
-    if (!answer.yesNo) line += " --" + answer.name + " " + shellWord(answer.value);
-    else if (answer.value == kAnswerYes) line += " --" + answer.name;
-    else line += " --no-" + answer.name;
+  for (const auto* taken : {&answers.taken(), &answers.takenAtLogin()}) {
+    for (const auto& answer : *taken) {
+      if (!answer.yesNo) line += " --" + answer.name + " " + shellWord(answer.value);
+      else if (answer.value == kAnswerYes) line += " --" + answer.name;
+      else line += " --no-" + answer.name;
+    }
   }
   return line;
 }

@@ -13,6 +13,7 @@ namespace vorla::choosers {
 
 // The names of the answers, as the long options spell them without "--".
 namespace answer {
+inline constexpr std::string_view kTenant = "tenant";  // asked at the login
 inline constexpr std::string_view kCluster = "cluster";
 inline constexpr std::string_view kEnv = "env";
 inline constexpr std::string_view kMs = "ms";
@@ -28,6 +29,8 @@ inline constexpr std::string_view kNamespace = "namespace";  // migrate: the des
 inline constexpr std::string_view kAction = "action";  // developer: continue, init, hotfix
 inline constexpr std::string_view kIssue = "issue";
 inline constexpr std::string_view kSetStatus = "set-status";  // envstatus: "lock" or "unlock"
+inline constexpr std::string_view kSshKey = "ssh-key";
+inline constexpr std::string_view kRepo = "repo";  // review: one of the issue's repositories
 }  // namespace answer
 
 // A yes/no answer is "y" or "n".
@@ -53,6 +56,10 @@ class Answers {
   // The answer a question took, given or asked, in the order of the questions.
   void record(std::string_view name, std::string value);
   void recordYesNo(std::string_view name, bool yes);
+  // The answer the login took (the tenant). The login's questions, like its
+  // prompts, are no reason to print the line that runs the command again;
+  // when it is printed, it carries this answer after the command's own.
+  void recordAtLogin(std::string_view name, std::string value);
   // A question was put to the user.
   void noteAsked() { asked_ = true; }
   bool askedSomething() const { return asked_; }
@@ -64,17 +71,20 @@ class Answers {
     bool yesNo = false;
   };
   const std::vector<Taken>& taken() const { return taken_; }
+  const std::vector<Taken>& takenAtLogin() const { return takenAtLogin_; }
 
  private:
   std::string command_;
   std::map<std::string, std::vector<std::string>, std::less<>> given_;
   std::map<std::string, size_t, std::less<>> used_;
   std::vector<Taken> taken_;
+  std::vector<Taken> takenAtLogin_;
   bool asked_ = false;
 };
 
-// The command line that runs the command again with the answers taken:
-// "vorlasdk <command> --cluster GKE --env int --yes", each value a shell word.
+// The command line that runs the command again with the answers taken, the
+// login's last: "vorlasdk <command> --cluster GKE --env int --yes --tenant
+// Acme", each value a shell word.
 // A yes answer is the bare option, a no answer "--no-<name>".
 std::string rerunCommandLine(const Answers& answers);
 

@@ -37,6 +37,8 @@ std::string promoteAppText() {
 // the field the list shows.
 namespace answer = choosers::answer;
 using K = AnswerKind;
+const AnswerOption kTenant{answer::kTenant, K::Value,
+                           "the tenant, by the description listed (Descrizione)"};
 const AnswerOption kCluster{answer::kCluster, K::Value, "the cluster, by the description listed (ClusterDescr)"};
 const AnswerOption kEnv{answer::kEnv, K::Value, "the environment, by the description listed (DescEnv)"};
 const AnswerOption kMs{answer::kMs, K::Value, "the microservice, by the name listed (Microserv)"};
@@ -56,6 +58,10 @@ const AnswerOption kNamespace{answer::kNamespace, K::Value, "the destination nam
 const AnswerOption kAction{answer::kAction, K::Value,
                            "what to do, by the name listed (Continue job, Init job, Hotfix)"};
 const AnswerOption kIssue{answer::kIssue, K::Value, "the issue to work on, as typed"};
+const AnswerOption kSshKey{answer::kSshKey, K::Value,
+                           "the key file in ~/.ssh, by the file name listed (asked once per tenant)"};
+const AnswerOption kRepo{answer::kRepo, K::Value,
+                         "the repository, by the name listed (Nome)"};
 const AnswerOption kSetStatus{answer::kSetStatus, K::Value,
                               "lock or unlock the environment (nothing changes when it already is)"};
 
@@ -75,7 +81,7 @@ std::vector<CommandSpec> buildTable() {
        "dv\n\t\n  To try your code in kubernetes environment, use okteto.\n\t\n\t",
        P::Workstation, "Developer", "Work your issue on your environment",
        [](const Invocation& i) { Developer(i.session, i.options.Secret, i.args, &i.answers); }, 0,
-       {kAction, kMs, kContainer, kTag, kIssue, kYes}},
+       {kSshKey, kAction, kMs, kContainer, kTag, kIssue, kYes}},
       {"doctor", "doc", "", "doc", "  Check your set-up",
        "Check your set-up: the settings and where each comes from, the credential store, the "
        "devops\n  server, the REST API, the tracker, the git host, git, the SSH key, the "
@@ -106,7 +112,8 @@ std::vector<CommandSpec> buildTable() {
        "\n  Read all the logs of a deployment as you were on the pod.  \n\n  $ ./vorlasdk "
        "dl\t\n\t\n",
        P::TokenAware, "deploymentLog", "Read the deployment log",
-       [](const Invocation& i) { DeploymentLog(i.session); }, 0, {}},
+       [](const Invocation& i) { DeploymentLog(i.session, &i.answers); }, 0,
+       {kCluster, kEnv, kMs, kContainer, kYes}},
       {"mergeToMaster", "mtm", "ops", "mtm", "  Merge QA tags to Master Branch",
        "Merge your sprint branch code on master branch.\n\t\n  This is mandatory to promote "
        "the code in Uat or Production stage.\n\t\n  $ ./vorlasdk mtm\t\n\t\n\t",
@@ -133,11 +140,12 @@ std::vector<CommandSpec> buildTable() {
        {kCluster, kEnv, kApp, kIgnoreLock, kContainer, kPipeline, kPodVersion, kPublishDesign, kYes}},
       {"review", "rv", "dev", "rv", "   Review the code",
        "Review the committed code.\n\t\n  ./vorlasdk rv\n\t", P::Review, "", "",
-       [](const Invocation& i) { Review(i.session); }, std::nullopt, {}},
+       [](const Invocation& i) { Review(i.session, &i.answers); }, std::nullopt, {kIssue, kRepo}},
       {"sprintOperations", "so", "ops", "so", "   Generate Sprint Branch",
        "Create the new Team Sprint Branch \n\n\t$ ./vorlasdk so\n\t\n\t", P::Always,
        "Sprint Operations", "Manage tags and branches for the current Sprint",
-       [](const Invocation& i) { SprintOps(i.session, i.options.Verbose); }, 0, {}},
+       [](const Invocation& i) { SprintOps(i.session, i.options.Verbose, &i.answers); }, 0,
+       {kYes}},
       {"up", "up", "dev", "up", "   Start the developer container",
        "Start the developer container\n  When the programme stops, follow the "
        "instructions\n\n  $ ./vorlasdk up\n\t\n\t",
@@ -165,7 +173,13 @@ const std::vector<CommandGroup>& commandGroups() {
 }
 
 const std::vector<CommandSpec>& commandTable() {
-  static const std::vector<CommandSpec> table = buildTable();
+  static const std::vector<CommandSpec> table = [] {
+    std::vector<CommandSpec> commands = buildTable();
+    // Every command that logs in may be asked its tenant at the login.
+    for (auto& spec : commands)
+      if (spec.prologue != Prologue::None) spec.answers.push_back(kTenant);
+    return commands;
+  }();
   return table;
 }
 

@@ -73,7 +73,9 @@ struct CommandSpec {
   std::string_view headerDescr;  // description of both headers
   Implementation run;
   std::optional<int> exitStatus;  // after the implementation returns; none: it ends the process
-  std::vector<AnswerOption> answers;  // the options that answer its questions, in asking order
+  // The options that answer its questions, in asking order; the login's
+  // tenant comes last with every command that logs in.
+  std::vector<AnswerOption> answers;
 };
 
 const std::vector<CommandGroup>& commandGroups();

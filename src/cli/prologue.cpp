@@ -26,13 +26,16 @@ void checkWorkstation(const CommandEnv& env) {
   out << "passed.\n\n";
 }
 
-// "-1" and an empty Err end the process; any other value goes on.
-LoginRes logIn(const Options& options, const CommandEnv& env) {
-  LoginRes res = env.login(options.Secret, options.Token, kClientVersion, options.Canary, Tenant{});
+// "-1" and an empty Err end the process; any other value goes on. The tenant
+// given by name answers the login's tenant choice, which the answers record.
+LoginRes logIn(const Options& options, const CommandEnv& env, choosers::Answers& answers) {
+  TenantAnswer tenant{answers.takeGiven(choosers::answer::kTenant), ""};
+  LoginRes res = env.login(options.Secret, options.Token, kClientVersion, options.Canary, Tenant{}, &tenant);
   if (res.Err == "-1" || res.Err.empty()) {
     io::out() << "\n\n" << "Login Error " << " " << util::shownText(res.Desc) << "\nBye\n\n";
     exitProcess(1);
   }
+  if (!tenant.taken.empty()) answers.recordAtLogin(choosers::answer::kTenant, tenant.taken);
   return res;
 }
 
@@ -54,7 +57,7 @@ void runReview(const CommandSpec& spec, const Invocation& base, const CommandEnv
   io::out() << "\nGrant your access\n\n\n";
   checkWorkstation(env);
   Invocation invocation = base;
-  invocation.session = logIn(base.options, env);
+  invocation.session = logIn(base.options, env, invocation.answers);
   env.implementation(spec, invocation);
 }
 
@@ -66,7 +69,7 @@ void runWithPrologue(const CommandSpec& spec, const Invocation& base, const Comm
   if (framed) console::Header(title, descr, kClientVersion);
   if (spec.prologue == Prologue::Workstation) checkWorkstation(env);
   Invocation invocation = base;
-  invocation.session = logIn(options, env);
+  invocation.session = logIn(options, env, invocation.answers);
   if (framed) {
     console::Header(title, descr, kClientVersion);
     Footer(invocation.session, flagMap());

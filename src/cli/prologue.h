@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/command_table.h"
+#include "session/login.h"
 #include "session/login_res.h"
 
 namespace vorla::cli {
@@ -16,7 +17,8 @@ struct CommandEnv {
   // watcher); help, version and completion go without it.
   std::function<void()> prepare;
   std::function<LoginRes(const std::string& secret, const std::string& token,
-                         const std::string& version, bool canary, const Tenant& tenant)>
+                         const std::string& version, bool canary, const Tenant& tenant,
+                         TenantAnswer* tenantAnswer)>
       login;
   std::function<std::string()> checkExecutable;
   std::function<void(const CommandSpec&, const Invocation&)> implementation;

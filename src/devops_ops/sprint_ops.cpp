@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "choosers/answered.h"
 #include "choosers/lookup_failure.h"
-#include "console/confirm.h"
 #include "console/log.h"
 #include "console/process_exit.h"
 #include "console/shared_line.h"
@@ -43,10 +43,12 @@ bool streamNeverOpened(const grpc::Status& status, bool anyReply) {
 
 namespace vorla {
 
-void SprintOps(LoginRes loginres, bool /*verbose*/) {
+void SprintOps(LoginRes loginres, bool /*verbose*/, choosers::Answers* answers) {
   using namespace devops_ops;
   console::writeShared("\nYou ar going to generate the new Sprint Branch\n");
-  console::confirmOrBye("Are you sure to proceed");
+  // The job is started, not queued, and its one question is this one: no line
+  // to run it again.
+  choosers::answeredConfirmOrBye(answers, choosers::answer::kYes, "Are you sure to proceed");
   const pb::getSprintOpsStartRequest request = sprintOpsRequest(loginres);
 
   // Shared with the exit hook, which stops the job's log however the process ends.

@@ -3,12 +3,14 @@
 // sprint branch on the devops server and shows its log block by block.
 #include <grpcpp/grpcpp.h>
 
+#include "choosers/answers.h"
 #include "session/login_res.h"
 
 namespace vorla {
 
-// Returns after the end of the job's log; failures end the process.
-void SprintOps(LoginRes loginres, bool verbose);
+// Returns after the end of the job's log; failures end the process. The
+// confirmation answered by name is not asked.
+void SprintOps(LoginRes loginres, bool verbose, choosers::Answers* answers = nullptr);
 
 }  // namespace vorla
 

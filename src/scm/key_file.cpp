@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "choosers/answered.h"
 #include "console/io.h"
 #include "console/select_list.h"
 #include "platform/atomic_file.h"
@@ -46,18 +47,18 @@ void printKeyGuide() {
             << std::flush;
 }
 
-std::string chooseKey(const std::vector<std::string>& names) {
+std::string chooseKey(const std::vector<std::string>& names, choosers::Answers* answers) {
   console::SelectList list;
   list.label = "Choose Key File";
   list.chosenCaption = "Action Docker:";
   list.pageSize = 8;
   for (const auto& name : names) list.rows.push_back({name, name, name, {}});
-  return names[console::selectFromList(list)];
+  return names[choosers::answeredRow(list, answers, choosers::answer::kSshKey, "key file")];
 }
 
 }  // namespace
 
-util::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
+util::Result<std::string> checkKeyFile(const LoginRes& loginRes, choosers::Answers* answers) {
   if (loginRes.Tenants.empty()) return KeyName::failure("There is no tenant in your session");
   const std::string tenant = loginRes.Tenants.front().Tenant;
   const std::string path = (fs::path(programHomeDir()) / "sshKey.json").string();
@@ -82,7 +83,7 @@ util::Result<std::string> checkKeyFile(const LoginRes& loginRes) {
   auto names = scm::keyFileCandidates(sshDir);
   if (!names.ok()) return KeyName::failure(names.error());
   if (names.value().empty()) return KeyName::failure("there is no key file to choose in " + sshDir);
-  const std::string chosen = chooseKey(names.value());
+  const std::string chosen = chooseKey(names.value(), answers);
 
   const std::optional<std::string> choices = scm::withKeyChoice(content, tenant, chosen);
   if (!choices) {  // used for this run only

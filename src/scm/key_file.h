@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "util/result.h"
 #include "session/login_res.h"
 
 namespace vorla {
 
-// The chosen key file name (inside ~/.ssh).
-util::Result<std::string> checkKeyFile(const LoginRes& loginRes);
+// The chosen key file name (inside ~/.ssh). The answer "ssh-key", when no
+// key is remembered for the tenant, names the file instead of the list.
+util::Result<std::string> checkKeyFile(const LoginRes& loginRes, choosers::Answers* answers = nullptr);
 
 namespace scm {
 // The key files a folder offers: regular files whose name holds no ".pub", in byte order.

@@ -1,8 +1,8 @@
 #include "scm/review.h"
 
+#include "choosers/answered.h"
 #include "console/io.h"
 #include "console/process_exit.h"
-#include "console/prompt.h"
 #include "util/sanitize.h"
 #include "console/select_list.h"
 #include "scm/issue_check.h"
@@ -21,20 +21,20 @@ std::string repositoryLine(const std::vector<RepoListStruct>& repos) {
   return line.size() >= 2 ? line.substr(0, line.size() - 2) : line;
 }
 
-const RepoListStruct& chooseRepo(const std::vector<RepoListStruct>& repos) {
-  if (repos.size() == 1) return repos.front();
+const RepoListStruct& chooseRepo(const std::vector<RepoListStruct>& repos, choosers::Answers* answers) {
+  if (repos.size() == 1 && !(answers && answers->isGiven(choosers::answer::kRepo))) return repos.front();
   console::SelectList list;
   list.label = "Choosew repository";
   list.chosenCaption = "Repository:";
   for (const auto& r : repos) list.rows.push_back({r.Nome, r.Nome, r.Repo, {}});
-  return repos[console::selectFromList(list)];
+  return repos[choosers::answeredRow(list, answers, choosers::answer::kRepo, "repository")];
 }
 
 }  // namespace
 
-void Review(LoginRes loginRes) {
+void Review(LoginRes loginRes, choosers::Answers* answers) {
   const std::string login = cleanLogin(loginRes.Login);
-  const std::string issue = console::promptText("Issue");
+  const std::string issue = choosers::answeredText(answers, choosers::answer::kIssue, "Issue");
   const std::string featureBranch = CheckIssue(issue, login, loginRes);
   const AffectedRepos affected = showAffectedRepos(loginRes, issue);
 
@@ -44,7 +44,8 @@ void Review(LoginRes loginRes) {
             << "Affected repositories: " << util::shownLine(repositoryLine(affected.repos)) << "\n\n";
   // Without development details there is nothing to choose from.
   if (affected.repos.empty()) bye();
-  (void)chooseRepo(affected.repos);
+  // Choosing changes nothing: no line to run it again.
+  (void)chooseRepo(affected.repos, answers);
   exitProcess(9);
 }
 

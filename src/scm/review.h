@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "choosers/answers.h"
 #include "scm/repo_list.h"
 #include "session/login_res.h"
 
@@ -20,7 +21,9 @@ struct AffectedRepos {
 AffectedRepos showAffectedRepos(const LoginRes& loginRes, const std::string& issue);
 
 // Asks for the issue, prints its summary and lets the user pick one of the
-// affected repositories; ends the process with status 9.
-void Review(LoginRes loginRes);
+// affected repositories; ends the process with status 9. Questions answered
+// by name are not asked; a repository given by name must be one of the
+// issue's, even when it has only one.
+void Review(LoginRes loginRes, choosers::Answers* answers = nullptr);
 
 }  // namespace vorla

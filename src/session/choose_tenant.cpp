@@ -1,16 +1,40 @@
+#include "console/io.h"
+#include "console/named_row.h"
 #include "console/select_list.h"
+#include "console/select_view.h"
 #include "session/login.h"
 
 namespace vorla {
 
-size_t chooseTenant(const std::vector<Tenant>& tenants) {
+namespace {
+
+console::SelectList tenantList(const std::vector<Tenant>& tenants) {
   console::SelectList list;
   list.label = "Choose a Tenant";
   list.pageSize = 5;
   list.searchable = false;
   for (const auto& t : tenants) list.rows.push_back({t.Descrizione, t.Descrizione, t.Descrizione, {}});
-  size_t chosen = console::selectFromList(list);
+  return list;
+}
+
+}  // namespace
+
+size_t chooseTenant(const std::vector<Tenant>& tenants) {
+  size_t chosen = console::selectFromList(tenantList(tenants));
   return chosen < tenants.size() ? chosen : 0;
+}
+
+size_t answeredTenant(const std::vector<Tenant>& tenants, TenantAnswer& answer) {
+  size_t chosen = 0;
+  if (answer.given) {
+    const console::SelectList list = tenantList(tenants);
+    chosen = console::namedRowOrEnd(list, "tenant", *answer.given);
+    if (tenants.size() > 1) io::out() << console::chosenLine(list, chosen) << std::flush;
+  } else {
+    chosen = chooseTenant(tenants);
+  }
+  answer.taken = tenants[chosen].Descrizione;
+  return chosen;
 }
 
 }  // namespace vorla

@@ -131,7 +131,7 @@ namespace {
 // asks again: when its reply still lists several tenants, the session goes on
 // with the chosen one, so a command makes at most two Login calls.
 LoginRes loginOnce(const std::string& secret, const std::string& token, const std::string& qzToolVers,
-                   bool canary, const Tenant& tenant, bool repeated) {
+                   bool canary, const Tenant& tenant, bool repeated, TenantAnswer* answer) {
   io::out() << "\n + Grant your access\n\n";
   console::Spinner spinner;
   if (token.empty()) spinner.start();
@@ -171,22 +171,26 @@ LoginRes loginOnce(const std::string& secret, const std::string& token, const st
   res.Tenants = orderTenants(std::move(res.Tenants));
   spinner.stop();
   ceckQzToolVersion(res, token, qzToolVers);
-  // One tenant (or none: the commands that need one say so) needs no choice.
-  if (res.Tenants.size() <= 1) return res;
   if (repeated) {
-    res.Tenants = {tenant};
+    if (res.Tenants.size() > 1) res.Tenants = {tenant};
+    return res;
+  }
+  // One tenant (or none: the commands that need one say so) needs no choice;
+  // a tenant given by name must still be the account's own.
+  if (res.Tenants.size() <= 1) {
+    if (answer && answer->given) answeredTenant(res.Tenants, *answer);
     return res;
   }
 
-  size_t chosen = chooseTenant(res.Tenants);
-  return loginOnce(secret, token, qzToolVers, canary, res.Tenants[chosen], true);
+  const size_t chosen = answer ? answeredTenant(res.Tenants, *answer) : chooseTenant(res.Tenants);
+  return loginOnce(secret, token, qzToolVers, canary, res.Tenants[chosen], true, nullptr);
 }
 
 }  // namespace
 
 LoginRes DoLogin(const std::string& secret, const std::string& token, const std::string& qzToolVers,
-                 bool canary, const Tenant& tenant) {
-  return loginOnce(secret, token, qzToolVers, canary, tenant, !tenant.Tenant.empty());
+                 bool canary, const Tenant& tenant, TenantAnswer* answer) {
+  return loginOnce(secret, token, qzToolVers, canary, tenant, !tenant.Tenant.empty(), answer);
 }
 
 }  // namespace vorla

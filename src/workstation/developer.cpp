@@ -106,7 +106,7 @@ void runDeveloper(LoginRes loginRes, const std::string& secret, const std::vecto
   if (argumentForm && args[1] != "continue" && args[1] != "init" && args[1] != "hotfix") endWith(usage, 1);
 
   DeveloperPlan plan;
-  const auto keyFile = services.checkKeyFile(loginRes);
+  const auto keyFile = services.checkKeyFile(loginRes, answers);
   if (!keyFile.ok()) endWith(keyFile.error(), 0);
   plan.keyFile = keyFile.value();
   plan.userLogin = cleanLogin(loginRes.Login);

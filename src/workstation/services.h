@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "choosers/answers.h"
 #include "choosers/records.h"
 #include "util/result.h"
 #include "scm/repo_list.h"
@@ -14,8 +15,8 @@
 namespace vorla::workstation {
 
 struct WorkstationServices {
-  // The key file choice; its path.
-  std::function<util::Result<std::string>(const LoginRes&)> checkKeyFile;
+  // The key file choice, answered by name when given; its path.
+  std::function<util::Result<std::string>(const LoginRes&, choosers::Answers*)> checkKeyFile;
   // The issue branch name for an issue key.
   std::function<util::Result<std::string>(const std::string& issue, const std::string& userLogin, const LoginRes&)>
       checkIssue;

@@ -1,8 +1,9 @@
-// The questions of promote, hotfix, promoteApp and envstatus answered by name
-// on the command line, run through the parser and the prologue against the
-// platform simulator: every answer given (nothing asked, no terminal, the same
-// requests as the interactive run), a name that matches no row, a partial set,
-// and the command line an interactive run prints to run it again.
+// The questions of the job commands, envstatus, deploymentLog and
+// sprintOperations, and the login's tenant, answered by name on the command
+// line, run through the parser and the prologue against the platform
+// simulator: every answer given (nothing asked, no terminal, the same requests
+// as the interactive run), a name that matches no row, a partial set, and the
+// command line an interactive run prints to run it again.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "console/colors.h"
+#include "session/login.h"
 #include "session/flag_map.h"
 #include "support/console_capture.h"
 #include "support/job_platform.h"
@@ -58,13 +60,15 @@ json platformData() {
                                   {"gitRepo", "repo"}, {"docker", "orders-api"}}};
   d["versionLists"] = {{"*", json::parse(R"([{"version": "21032302", "enviro": "qa"},
                                              {"version": "21040101", "enviro": "qa"}])")}};
+  d["podLog"] = {"starting the db\n"};
+  d["sprintOps"] = {"_##START##_ creating branch", "branch S13 created", "_##STOP##_", "_##ENDJOB##_"};
   return d;
 }
 
 // The devops methods and REST paths a command may call.
 const char* const kMethods[] = {"ClusterList",   "EnvironList",  "MicroserviceList", "EnvironmentStatus",
                                 "DockerList",    "TagListDocker", "PipelineList",    "CurrentSprintBranch",
-                                "TagQuality"};
+                                "TagQuality",    "PodLog",        "SprintOpsStart"};
 const char* const kPaths[] = {"/api/v4/devops/promoteVersionList", "/api/v4/devops/setJob",
                               "/api/v4/devops/getMarketPlaceClusterDetails"};
 
@@ -88,18 +92,24 @@ struct CommandRun {
   json requests;
 };
 
+// The tenants of an account that has a choice at the login.
+const std::vector<Tenant> kTenants = {{"T01", "1", "First tenant"}, {"T02", "0", "Second tenant"}};
+
 // Runs the command line through the parser and the prologue, logged in as the
 // job session, with the keys typed and standard output a terminal or not.
+// With tenants the login offers kTenants, chosen as the real login chooses.
 CommandRun runCommandLine(const std::vector<std::string>& args, const std::string& keys = "",
-                   bool terminal = false) {
+                   bool terminal = false, bool tenants = false) {
   JobPlatform platform(platformData(), {}, "int");
   console::initColors();
   const console::ColorTable& colors = console::commandColors();
   cli::CommandLine commandLine(cli::SummaryColors{colors.Yellow, colors.Reset});
   cli::CommandEnv env;
-  env.login = [](const std::string&, const std::string&, const std::string&, bool, const Tenant&) {
+  env.login = [tenants](const std::string&, const std::string&, const std::string&, bool, const Tenant&,
+                        TenantAnswer* answer) {
     LoginRes session = test::jobSession();
     session.Err = "0";
+    if (tenants) session.Tenants = {kTenants[answeredTenant(kTenants, *answer)]};
     return session;
   };
   env.checkExecutable = [] { return std::string(); };
@@ -153,7 +163,7 @@ std::vector<std::string> rerunArgs(const std::string& out) {
 }
 
 void expectNothingAsked(const CommandRun& run, const std::string& name) {
-  for (const char* question : {"[y/N]", "Choose a", "Select Microservice"})
+  for (const char* question : {"[y/N]", "Choose a", "Select Microservice", "Choose a Tenant"})
     EXPECT_EQ(run.out.find(question), std::string::npos) << name << " asked " << question << "\n"
                                                          << run.out;
 }
@@ -164,6 +174,7 @@ struct Interactive {
   std::string keys;               // the answers typed
   std::string rerun;              // the line printed to run it again
   bool job = true;                // queues a job; false: switches a lock
+  bool tenants = false;           // the login offers kTenants
 };
 
 void PrintTo(const Interactive& c, std::ostream* os) { *os << c.name; }
@@ -174,7 +185,7 @@ class RunAgainTest : public ::testing::TestWithParam<Interactive> {};
 // terminal and no keys, that line asks nothing and sends the same requests.
 TEST_P(RunAgainTest, PrintedLineRepeatsTheRequests) {
   const Interactive& c = GetParam();
-  const CommandRun asked = runCommandLine(c.args, c.keys, true);
+  const CommandRun asked = runCommandLine(c.args, c.keys, true, c.tenants);
   ASSERT_EQ(asked.status, std::optional<int>(0)) << c.name << "\n" << asked.out;
   EXPECT_NE(asked.out.find("Run it again without questions: " + c.rerun + "\n"), std::string::npos)
       << c.name << "\n" << asked.out;
@@ -185,14 +196,14 @@ TEST_P(RunAgainTest, PrintedLineRepeatsTheRequests) {
     EXPECT_EQ(asked.requests["EnvironmentStatus"][1].value("action", ""), "TOGGLE") << c.name;
   }
 
-  const CommandRun again = runCommandLine(rerunArgs(asked.out));
+  const CommandRun again = runCommandLine(rerunArgs(asked.out), "", false, c.tenants);
   EXPECT_EQ(again.status, std::optional<int>(0)) << c.name << "\n" << again.out;
   expectNothingAsked(again, c.name);
   EXPECT_EQ(again.out.find("Run it again"), std::string::npos) << c.name;
   EXPECT_EQ(again.requests, asked.requests) << c.name;
 
   // Piped output: the same interactive run prints no line to run it again.
-  const CommandRun piped = runCommandLine(c.args, c.keys, false);
+  const CommandRun piped = runCommandLine(c.args, c.keys, false, c.tenants);
   EXPECT_EQ(piped.out.find("Run it again"), std::string::npos) << c.name;
   EXPECT_EQ(piped.requests, asked.requests) << c.name;
 }
@@ -253,7 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "vorlasdk envstatus --cluster 'Alpha cluster' --env 'Stage qa' --ms msSettings "
                     "--set-status unlock", false},
         Interactive{"EnvstatusLocks", {"envstatus"}, pick(1) + pick(0) + pick(1) + yes,
-                    "vorlasdk envstatus --cluster GKE --env int --ms msOrders --set-status lock", false}));
+                    "vorlasdk envstatus --cluster GKE --env int --ms msOrders --set-status lock", false},
+        Interactive{"TheTenantChosenAtTheLoginComesLast", {"mtm"}, pick(1) + pick(1) + yes,
+                    "vorlasdk mergeToMaster --ms msOrders --yes --tenant 'Second tenant'", true, true},
+        Interactive{"AGivenTenantIsCarriedToo", {"mtm", "--tenant", "Second tenant"}, pick(1) + yes,
+                    "vorlasdk mergeToMaster --ms msOrders --yes --tenant 'Second tenant'", true, true}));
 
 struct Given {
   const char* name;
@@ -263,6 +278,7 @@ struct Given {
   std::vector<std::string> shown;  // in this order
   bool queued;
   std::function<void(const json& requests)> check = nullptr;
+  bool tenants = false;  // the login offers kTenants
 };
 
 void PrintTo(const Given& c, std::ostream* os) { *os << c.name; }
@@ -271,9 +287,10 @@ class GivenAnswersTest : public ::testing::TestWithParam<Given> {};
 
 TEST_P(GivenAnswersTest, AsksOnlyWhatIsNotGiven) {
   const Given& c = GetParam();
-  const CommandRun run = runCommandLine(c.args, c.keys);
+  const CommandRun run = runCommandLine(c.args, c.keys, false, c.tenants);
   EXPECT_EQ(run.status, std::optional<int>(c.status)) << c.name << "\n" << run.out;
   test::expectInOrder(run.out, c.shown, c.name);
+  if (c.keys.empty()) expectNothingAsked(run, c.name);
   EXPECT_EQ(run.requests["/api/v4/devops/setJob"].size(), c.queued ? 1u : 0u) << c.name;
   if (!c.queued) {
     EXPECT_TRUE(run.requests["chat"].empty()) << c.name;
@@ -352,6 +369,72 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_EQ(body.value("pipeCode", ""), "HBLD");
                 EXPECT_EQ(body.value("sprintBranch", ""), "KEEPUP-21032302-bld-HOTFIX");
                 EXPECT_EQ(r["DockerList"].size(), 2u);  // the container, then the stop
-              }}));
+              }},
+        Given{"UnknownTenantEndsAtTheLogin",
+              {"promote", "--tenant", "T02", "--cluster", "GKE"}, "", 1,
+              {"No tenant named 'T02'. Available: First tenant, Second tenant\n"}, false,
+              [](const json& r) { EXPECT_TRUE(r["ClusterList"].empty()); }, true},
+        Given{"DeploymentLogGivenEverythingNeedsNoTerminal",
+              {"dl", "--cluster", "GKE", "--env", "int", "--ms", "msOrders", "--container",
+               "ms-settings-db", "--yes"},
+              "", 0, {"Environment:   int", "Docker:   the db", "starting the db"}, false,
+              [](const json& r) {
+                ASSERT_EQ(r["PodLog"].size(), 1u);
+                EXPECT_EQ(r["PodLog"][0].value("docker", ""), "ms-settings-db");
+              }},
+        Given{"DeploymentLogUnknownContainerFollowsNothing",
+              {"dl", "--cluster", "GKE", "--env", "int", "--ms", "msOrders", "--container", "api"},
+              "", 1, {"No container named 'api'. Available: ms-settings-api, ms-settings-db\n"},
+              false, [](const json& r) { EXPECT_TRUE(r["PodLog"].empty()); }},
+        Given{"DeploymentLogPartialSetAsksTheRest",
+              {"deploymentLog", "--cluster", "GKE", "--ms", "msOrders"},
+              pick(0) + pick(1) + pick(0) + yes, 0,
+              {"Choose an Environment", "Microservice:   msOrders", "Choose a docker",
+               "Do you want to proceed", "starting the db"},
+              false,
+              [](const json& r) {
+                ASSERT_EQ(r["PodLog"].size(), 1u);
+                EXPECT_EQ(r["PodLog"][0].value("docker", ""), "ms-settings-api");
+              }},
+        Given{"SprintOperationsGivenYesNeedsNoTerminal", {"so", "--yes"}, "", 0,
+              {"You ar going to generate the new Sprint Branch", "branch S13 created",
+               "All tasks completed."},
+              false, [](const json& r) { EXPECT_EQ(r["SprintOpsStart"].size(), 1u); }}));
+
+// deploymentLog and sprintOperations print no line to run them again (one
+// follows a log, the other starts a job whose one question is --yes): the
+// answers given by name ask nothing and send what the typed answers sent.
+struct Typed {
+  const char* name;
+  std::vector<std::string> typedArgs;
+  std::string keys;
+  std::vector<std::string> givenArgs;
+  bool tenants = false;
+};
+
+void PrintTo(const Typed& c, std::ostream* os) { *os << c.name; }
+
+class GivenAsTypedTest : public ::testing::TestWithParam<Typed> {};
+
+TEST_P(GivenAsTypedTest, SendsWhatTheTypedAnswersSent) {
+  const Typed& c = GetParam();
+  const CommandRun typed = runCommandLine(c.typedArgs, c.keys, true, c.tenants);
+  ASSERT_EQ(typed.status, std::optional<int>(0)) << c.name << "\n" << typed.out;
+  EXPECT_EQ(typed.out.find("Run it again"), std::string::npos) << c.name;
+  const CommandRun given = runCommandLine(c.givenArgs, "", false, c.tenants);
+  EXPECT_EQ(given.status, std::optional<int>(0)) << c.name << "\n" << given.out;
+  expectNothingAsked(given, c.name);
+  EXPECT_EQ(given.requests, typed.requests) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, GivenAsTypedTest,
+    ::testing::Values(
+        Typed{"DeploymentLog", {"dl"}, pick(1) + pick(0) + pick(1) + pick(2) + pick(0) + yes,
+              {"dl", "--cluster", "GKE", "--env", "int", "--ms", "msOrders", "--container",
+               "ms-settings-db", "--yes"}},
+        Typed{"SprintOperations", {"so"}, yes, {"so", "--yes"}},
+        Typed{"SprintOperationsInTheSecondTenant", {"so"}, pick(1) + yes,
+              {"so", "--tenant", "Second tenant", "--yes"}, true}));
 
 }  // namespace

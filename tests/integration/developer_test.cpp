@@ -53,7 +53,7 @@ json platformData() {
 class DeveloperTest : public ::testing::Test {
  protected:
   explicit DeveloperTest(std::vector<std::string> faults = {}) : platform(platformData(), std::move(faults)) {
-    services.checkKeyFile = [this](const LoginRes&) {
+    services.checkKeyFile = [this](const LoginRes&, choosers::Answers*) {
       calls.push_back("key");
       return keyFileError.empty() ? util::Result<std::string>::success("/keys/id_rsa")
                                   : util::Result<std::string>::failure(keyFileError);

@@ -116,6 +116,57 @@ TEST_F(KeyFile, NoTenantOrNothingToOfferIsAnError) {
   EXPECT_EQ(none->error(), "there is no key file to choose in " + (home_.path() / ".ssh").string());
 }
 
+// The key given by name answers the list when it comes: nothing is asked, the
+// choice is remembered and recorded; a name the list does not show ends the
+// run before the file is touched; a remembered key needs no answer.
+struct GivenKeyCase {
+  const char* name;
+  std::optional<std::string> file;  // the choice file before; nullopt: none
+  std::string given;
+  std::optional<int> status;        // how the run ends; nullopt: it returns the key
+  std::string key;                  // the key returned
+  std::string out;                  // what is printed after the guide, colours stripped
+  std::string written;              // the file afterwards; empty: none
+  std::vector<std::string> taken;   // the answers recorded
+};
+void PrintTo(const GivenKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyFileGiven : public KeyFile, public ::testing::WithParamInterface<GivenKeyCase> {};
+
+TEST_P(KeyFileGiven, AnswersTheListByFileName) {
+  const GivenKeyCase& c = GetParam();
+  if (c.file) home_.writeFile("sshKey.json", *c.file);
+  choosers::Answers answers("developer");
+  answers.give(choosers::answer::kSshKey, c.given);
+  std::optional<util::Result<std::string>> key;
+  auto run = test::capture([&] { key = checkKeyFile(session_, &answers); });
+  EXPECT_EQ(run.exitStatus, c.status) << run.out;
+  EXPECT_FALSE(answers.askedSomething());
+  const std::string out = test::stripAnsi(run.out);
+  const std::string guideEnd = "you can choose your file\n\n";
+  const size_t after = out.find(guideEnd);
+  EXPECT_EQ(after == std::string::npos ? out : out.substr(after + guideEnd.size()), c.out);
+  if (!c.status) {
+    ASSERT_TRUE(key->ok()) << key->error();
+    EXPECT_EQ(key->value(), c.key);
+  }
+  EXPECT_EQ(fs::exists(choiceFile()) ? readText(choiceFile()) : "", c.written);
+  std::vector<std::string> taken;
+  for (const auto& answer : answers.taken()) taken.push_back(answer.name + "=" + answer.value);
+  EXPECT_EQ(taken, c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyFileGiven,
+    ::testing::Values(
+        GivenKeyCase{"ChosenAndRemembered", std::nullopt, "id_rsa", std::nullopt, "id_rsa",
+                     "* Action Docker:   id_rsa\n", R"({"acme":"id_rsa"})", {"ssh-key=id_rsa"}},
+        GivenKeyCase{"APublicKeyIsNotOffered", R"({"beta":"k"})", "id_rsa.pub", 1, "",
+                     "No key file named 'id_rsa.pub'. Available: Zeta, config, id_rsa, known_hosts\n",
+                     R"({"beta":"k"})", {}},
+        GivenKeyCase{"TheRememberedKeyNeedsNoAnswer", R"({"acme":"id_work"})", "id_rsa", std::nullopt,
+                     "id_work", "", R"({"acme":"id_work"})", {}}));
+
 // Neither the choice file nor the key it names is ever waited on as a FIFO.
 TEST_F(KeyFile, AFifoIsRefusedWithoutBlocking) {
   const fs::path fifoKey = home_.path() / ".ssh" / "id_fifo";

@@ -258,6 +258,62 @@ TEST(Login, WithoutACredentialStoreItSaysSoOnceAndDoesNotAskTwiceInOneRun) {
   EXPECT_EQ(run.out.find("Login:", prompt + 1), std::string::npos);
 }
 
+// The tenant given by name answers the tenant list: matched against the
+// description it shows, never the code; a name no tenant of the account shows
+// ends the run after the first Login call, even when there is no list.
+struct GivenTenantCase {
+  const char* name;
+  std::string token;                 // whose account
+  std::optional<std::string> given;
+  std::string keys;                  // typed at the list
+  std::optional<int> status;
+  std::vector<std::string> sent;     // the tenant of each Login call
+  std::string taken;                 // the answer the login took
+  std::string shown;                 // printed; "": the list is not shown
+};
+void PrintTo(const GivenTenantCase& c, std::ostream* os) { *os << c.name; }
+
+class GivenTenant : public ::testing::TestWithParam<GivenTenantCase> {};
+
+TEST_P(GivenTenant, AnswersTheTenantList) {
+  const GivenTenantCase& c = GetParam();
+  LoginFixture f(SimProcess::sampleData());
+  vorla::test::MemoryStore store;
+  vorla::platform::CredentialStoreOverride use(store);
+  vorla::TenantAnswer answer{c.given, ""};
+  LoginRes res;
+  vorla::test::Captured run = capture(
+      [&] { res = vorla::DoLogin("", c.token, "25050902", false, vorla::Tenant{}, &answer); }, c.keys);
+  EXPECT_EQ(run.exitStatus, c.status) << run.out;
+  std::vector<std::string> sent;
+  for (const auto& request : f.sim.grpcRequests("Login")) sent.push_back(request.value("tenant", ""));
+  EXPECT_EQ(sent, c.sent);
+  EXPECT_EQ(answer.taken, c.taken);
+  EXPECT_EQ(run.out.find("Choose a Tenant") != std::string::npos, !c.keys.empty()) << run.out;
+  if (!c.shown.empty()) {
+    EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+  }
+  if (!c.status) {
+    EXPECT_EQ(res.Tenants.at(0).Descrizione, c.taken.empty() ? "Core (master)" : c.taken);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tenants, GivenTenant,
+    ::testing::Values(
+        GivenTenantCase{"GivenByDescription", "tok-mario-0001", "Acme Stores", "", std::nullopt,
+                        {"", "ACME"}, "Acme Stores", ""},
+        GivenTenantCase{"AskedWithoutOne", "tok-mario-0001", std::nullopt, "\x1b[B\x1b[B\r", std::nullopt,
+                        {"", "BETA"}, "Beta Retail", ""},
+        GivenTenantCase{"TheCodeIsNoName", "tok-mario-0001", "ACME", "", 1, {""}, "",
+                        "No tenant named 'ACME'. Available: Core (master), Acme Stores, Beta Retail\n"},
+        GivenTenantCase{"TheOnlyTenantGiven", "tok-solo-0002", "Core (master)", "", std::nullopt, {""},
+                        "Core (master)", ""},
+        GivenTenantCase{"NotTheAccountsOwn", "tok-solo-0002", "Acme Stores", "", 1, {""}, "",
+                        "No tenant named 'Acme Stores'. Available: Core (master)\n"},
+        GivenTenantCase{"NoChoiceTakesNothing", "tok-solo-0002", std::nullopt, "", std::nullopt, {""}, "",
+                        ""}));
+
 TEST(TenantOrder, MastersFirstInReplyOrderThenByCode) {
   std::vector<vorla::Tenant> in = {{"B", "0", "b"}, {"M2", "1", "m2"}, {"A", "0", "a"}, {"M1", "1", "m1"}};
   std::vector<std::string> codes;

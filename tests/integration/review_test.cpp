@@ -121,3 +121,56 @@ TEST(Review, ARedirectIsNotFollowed) {
   EXPECT_NE(run.out.find("Bye\n\n"), std::string::npos);
   EXPECT_TRUE(other.requests().empty());
 }
+
+// The issue and the repository given by name: nothing is asked; a repository
+// the issue does not have ends the run, even when it has only one.
+struct GivenReviewCase {
+  const char* name;
+  std::vector<std::string> repos;                           // the issue's repositories
+  std::vector<std::pair<std::string, std::string>> given;   // answer name, value
+  std::string keys;                                         // typed for what is not given
+  int status;
+  std::string shown;
+  std::vector<std::string> taken;                           // "name=value", in order
+};
+
+void PrintTo(const GivenReviewCase& c, std::ostream* os) { *os << c.name; }
+
+class GivenReviewTest : public ::testing::TestWithParam<GivenReviewCase> {};
+
+TEST_P(GivenReviewTest, AsksOnlyWhatIsNotGiven) {
+  const GivenReviewCase& c = GetParam();
+  json data = test::scmData();
+  data["gitHost"]["repos"]["settings-worker"] = {{"branches", json::object()}};
+  data["tracker"]["devStatus"]["10012"] = branchesIn(c.repos);
+  JobPlatform platform(data);
+  choosers::Answers answers("review");
+  for (const auto& [name, value] : c.given) answers.give(name, value);
+  auto run = test::capture([&] { Review(test::scmSession(platform.sim(), "bitbucket"), &answers); }, c.keys);
+  EXPECT_EQ(run.exitStatus, c.status) << run.out;
+  EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Issue: "), std::string::npos) << "the issue is given\n" << run.out;
+  EXPECT_EQ(answers.askedSomething(), !c.keys.empty());
+  std::vector<std::string> taken;
+  for (const auto& answer : answers.taken()) taken.push_back(answer.name + "=" + answer.value);
+  EXPECT_EQ(taken, c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, GivenReviewTest,
+    ::testing::Values(
+        GivenReviewCase{"EverythingGiven", {"settings-api", "settings-worker"},
+                        {{"issue", "ABC-12"}, {"repo", "settings-worker"}}, "", 9,
+                        "Affected repositories: settings-api, settings-worker\n\n",
+                        {"issue=ABC-12", "repo=settings-worker"}},
+        GivenReviewCase{"RepositoryAsked", {"settings-api", "settings-worker"}, {{"issue", "ABC-12"}},
+                        "\x1b[B\r", 9, "Choosew repository", {"issue=ABC-12", "repo=settings-worker"}},
+        GivenReviewCase{"UnknownRepository", {"settings-api", "settings-worker"},
+                        {{"issue", "ABC-12"}, {"repo", "settings"}}, "", 1,
+                        "No repository named 'settings'. Available: settings-api, settings-worker\n",
+                        {"issue=ABC-12"}},
+        GivenReviewCase{"NotTheOnlyRepository", {"settings-api"},
+                        {{"issue", "ABC-12"}, {"repo", "settings-worker"}}, "", 1,
+                        "No repository named 'settings-worker'. Available: settings-api\n",
+                        {"issue=ABC-12"}}),
+    [](const auto& p) { return std::string(p.param.name); });

@@ -21,7 +21,8 @@ cli::CommandEnv fakeCommandEnv(CommandRecord& record, const std::string& loginEr
                                const std::string& missingTools) {
   cli::CommandEnv env;
   env.login = [&record, loginErr](const std::string& secret, const std::string& token,
-                                  const std::string& version, bool canary, const Tenant& tenant) {
+                                  const std::string& version, bool canary, const Tenant& tenant,
+                                  TenantAnswer*) {
     ++record.logins;
     record.loginSecret = secret;
     record.loginToken = token;

@@ -1,5 +1,6 @@
 // The command line that runs a command again: shell words for odd values,
-// yes/no answers as bare options, and the line only on a terminal.
+// yes/no answers as bare options, the login's answer last, and the line only
+// on a terminal.
 #include <gtest/gtest.h>
 
 #include "choosers/answers.h"
@@ -32,8 +33,9 @@ TEST(ShellWordTest, QuotesOnlyWhatTheShellWouldChange) {
   for (const auto& c : cases) EXPECT_EQ(shellWord(c.text), c.word) << c.text;
 }
 
-TEST(RerunLineTest, WritesEachAnswerTakenInOrder) {
+TEST(RerunLineTest, WritesEachAnswerTakenInOrderTheLoginsLast) {
   choosers::Answers answers("promote --canary");
+  answers.recordAtLogin("tenant", "Acme Stores");
   answers.record("cluster", "Alpha cluster");
   answers.record("env", "y");  // a value that reads like a yes stays a value
   answers.recordYesNo("ignore-lock", true);
@@ -43,7 +45,7 @@ TEST(RerunLineTest, WritesEachAnswerTakenInOrder) {
   answers.recordYesNo("yes", true);
   EXPECT_EQ(choosers::rerunCommandLine(answers),
             "vorlasdk promote --canary --cluster 'Alpha cluster' --env y --ignore-lock "
-            "--container a --container b --no-publish-design --yes");
+            "--container a --container b --no-publish-design --yes --tenant 'Acme Stores'");
 }
 
 TEST(RerunLineTest, PrintedOnlyOnATerminalAfterAQuestion) {
