@@ -53,11 +53,11 @@ const AnswerOption kPodVersion{answer::kPodVersion, K::Value,
                                "the build to promote, by the version listed (Version)"};
 const AnswerOption kPublishDesign{answer::kPublishDesign, K::YesNo,
                                   "publish the design (--no-publish-design: do not)"};
-const AnswerOption kYes{answer::kYes, K::Yes, "answer yes to the last question, \"Are you sure ...\""};
+const AnswerOption kYes{answer::kYes, K::Yes, "answer yes to the closing question (\"Are you sure ...\", \"Do you want to proceed\")"};
 const AnswerOption kNamespace{answer::kNamespace, K::Value, "the destination namespace, as typed"};
 const AnswerOption kAction{answer::kAction, K::Value,
                            "what to do, by the name listed (Continue job, Init job, Hotfix)"};
-const AnswerOption kIssue{answer::kIssue, K::Value, "the issue to work on, as typed"};
+const AnswerOption kIssue{answer::kIssue, K::Value, "the issue key (ABC-12), as typed"};
 const AnswerOption kSshKey{answer::kSshKey, K::Value,
                            "the key file in ~/.ssh, by the file name listed (asked once per tenant)"};
 const AnswerOption kRepo{answer::kRepo, K::Value,
