@@ -28,7 +28,9 @@ TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
   fs::create_directories(component / "src");
   std::ofstream(component / "okteto.yml") << "dev:\n";
 
-  auto program = e2e.launch({"--cd", component.string(), "--", "down"},
+  // The terminal stays open until the tool, which may still be writing its
+  // record once the program has ended, has written it.
+  auto program = e2e.launch({"--cd", component.string(), "--hold", "--", "down"},
                             {"FAKE_TOOL_RECORD=" + (work / "tool.jsonl").string()});
   ASSERT_TRUE(program->waitFor("Checking KubeSync ✅")) << program->output();
   const std::pair<const char*, const char*> dialogue[] = {
@@ -38,12 +40,13 @@ TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
     program->write(answer);
   }
   ASSERT_TRUE(program->waitFor(" + Running KubeSync down")) << program->output();
+  ASSERT_TRUE(program->waitFor("[program ended: ")) << program->output();
+  const auto recorded = [&] { return test::readText(work / "tool.jsonl").find('\n') != std::string::npos; };
+  EXPECT_TRUE(test::waitForChangeIn(work, recorded)) << program->output();
+  EXPECT_TRUE(e2e.release());
   EXPECT_EQ(program->waitExit(), 0) << program->output();
   EXPECT_NE(program->output().find("You are going to switch off the sync on  " + component.string()),
             std::string::npos);
-  // The tool may write its record after the program has ended.
-  const auto recorded = [&] { return test::readText(work / "tool.jsonl").find('\n') != std::string::npos; };
-  ASSERT_TRUE(test::waitForChangeIn(work, recorded)) << program->output();
   std::ifstream in(work / "tool.jsonl");
   std::string line;
   ASSERT_TRUE(std::getline(in, line)) << program->output();
