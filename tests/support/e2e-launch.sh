@@ -47,10 +47,6 @@ done
 ip link set lo up || exit 97
 [ -z "$cols" ] || stty cols "$cols"
 [ -z "$dir" ] || cd "$dir" || exit 96
-if [ -n "$hold" ]; then
-  rm -f "$WORK/release"; mkfifo "$WORK/release" || exit 95
-  exec 3<>"$WORK/release"  # open before the program ends: a writer never waits
-fi
 
 # The simulator prints its ready line once it listens. The script reads that
 # line from a pipe (no clock involved: a simulator that ends before it gives
@@ -70,15 +66,20 @@ start_sim() {
   exec 4<&-
 }
 
+# The program keeps none of the script's own descriptors.
 run_program() {
   if [ -n "$input" ]; then
-    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@" <"$input"
+    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@" <"$input" 3<&-
   else
-    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@"
+    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@" 3<&-
   fi
 }
 
 start_sim
+if [ -n "$hold" ]; then
+  rm -f "$WORK/release"; mkfifo "$WORK/release" || exit 95
+  exec 3<>"$WORK/release"  # open before the program ends: a writer never waits
+fi
 if [ -n "$reader" ]; then
   { run_program "$@"; echo $? >"$WORK/rc"; } | sh -c 'echo $$ >"$WORK/reader"; exec cat'
   rc=$(cat "$WORK/rc")
