@@ -1,9 +1,6 @@
 #include "console/spinner.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "console/ansi.h"
 #include "console/escape_codes.h"
@@ -15,15 +12,12 @@ namespace vorla::console {
 
 struct Spinner::State {
   std::mutex mutex;
-  std::condition_variable wake;
   bool running = false;
-  std::thread thread;
   int hookId = 0;
+  std::shared_ptr<TickSource> ticks;
 };
 
 namespace {
-
-constexpr auto kInterval = std::chrono::milliseconds(100);
 
 // Draws only while the cursor stands at the start of a line, so that a
 // partial line of text (a log piece, a " + ") is never wiped.
@@ -31,39 +25,20 @@ void drawFrame(const std::string& frame) {
   LineLock().drawFrame(std::string("Waiting: ") + ansi::greenBold() + frame + ansi::reset());
 }
 
-void animate(const std::shared_ptr<Spinner::State>& state) {
-  const auto& frames = spinnerFrames();
-  size_t index = 0;
-  std::unique_lock lock(state->mutex);
-  while (state->running) {
-    // Drawn without the state's lock: a frame that standard output refuses
-    // ends the process from this thread, and the exit hook that stops this
-    // spinner takes the lock.
-    lock.unlock();
-    drawFrame(frames[index]);
-    lock.lock();
-    index = (index + 1) % frames.size();
-    state->wake.wait_for(lock, kInterval, [&] { return !state->running; });
-  }
-}
-
-// Ends the animation and erases its line; only the caller that takes the
-// thread joins it.
+// Ends the animation and erases its line; only the first caller does.
 void stopState(const std::shared_ptr<Spinner::State>& state) {
-  std::thread thread;
   int hookId = 0;
   {
     std::lock_guard lock(state->mutex);
     if (!state->running) return;
     state->running = false;
-    thread = std::move(state->thread);
     hookId = state->hookId;
     state->hookId = 0;
   }
-  state->wake.notify_all();
-  // The animation thread itself runs the hooks when its frame was refused.
-  if (thread.get_id() == std::this_thread::get_id()) thread.detach();
-  else if (thread.joinable()) thread.join();
+  // Stopped without the state's lock: a frame that standard output refuses
+  // runs the exit hooks from within a tick, and the hook that stops this
+  // spinner takes the lock.
+  state->ticks->stop();
   unregisterExitHook(hookId);
   LineLock line;
   line.eraseFrame();
@@ -81,7 +56,11 @@ const std::vector<std::string>& spinnerFrames() {
   return frames;
 }
 
-Spinner::Spinner() : state_(std::make_shared<State>()) {}
+Spinner::Spinner() : Spinner(std::make_shared<TimerTicks>()) {}
+
+Spinner::Spinner(std::shared_ptr<TickSource> ticks) : state_(std::make_shared<State>()) {
+  state_->ticks = std::move(ticks);
+}
 
 Spinner::~Spinner() { stop(); }
 
@@ -96,7 +75,12 @@ void Spinner::start() {
   state_->hookId = registerExitHook([weak] {
     if (auto state = weak.lock()) stopState(state);
   });
-  state_->thread = std::thread([state = state_] { animate(state); });
+  // Each start begins at the first frame.
+  state_->ticks->start([index = size_t{0}]() mutable {
+    const auto& frames = spinnerFrames();
+    drawFrame(frames[index]);
+    index = (index + 1) % frames.size();
+  });
 }
 
 void Spinner::stop() { stopState(state_); }

@@ -1,12 +1,15 @@
 #pragma once
 // The waiting spinner: "Waiting: " and a twelve-frame bar in green bold, redrawn
-// in place every 100 ms by a background thread. It animates only when standard
+// in place at every tick of its source (by default a background thread ticking
+// every 100 ms, see spinner_ticks.h). It animates only when standard
 // output is a terminal; otherwise it prints nothing at all. A frame is drawn
 // only at the start of a line (see shared_line.h). stop() erases the
 // animated line. An exit hook stops it on exitProcess and on Ctrl-C.
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "console/spinner_ticks.h"
 
 namespace vorla::console {
 
@@ -16,6 +19,7 @@ const std::vector<std::string>& spinnerFrames();
 class Spinner {
  public:
   Spinner();
+  explicit Spinner(std::shared_ptr<TickSource> ticks);
   ~Spinner();  // stops it
   Spinner(const Spinner&) = delete;
   Spinner& operator=(const Spinner&) = delete;
@@ -23,7 +27,7 @@ class Spinner {
   void start();
   void stop();  // removes the animated line; idempotent
 
-  // Shared with the animation thread and the exit hook, so that a stop from
+  // Shared with the exit hook, so that a stop from
   // the Ctrl-C watcher stays safe while the owner goes away (opaque).
   struct State;
 

@@ -4,18 +4,16 @@
 // the killed log and servers that keep it), the log into a pipe whose reader
 // leaves, and the blocks of the sprint job.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <termios.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "support/e2e_home.h"
+#include "support/file_text.h"
+#include "support/process_events.h"
 #include "support/skip_or_fail.h"
 #include "support/terminal_text.h"
 
@@ -27,43 +25,19 @@ using test::PtyProcess;
 namespace fs = std::filesystem;
 
 #ifdef VORLA_SIM_BINARY
-// The shell traps the signals so that Ctrl-C reaches the program alone and the
-// shell still stops the simulator (in a session of its own, out of Ctrl-C's reach); the program runs under the pid it writes.
-const std::string kScript = std::string(test::kStartSimulator) + R"(
-ip link set lo up || exit 97
-trap : INT TERM
-start_sim setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl"
-sh -c 'echo $$ >"$WORK/pid"; exec "$PROGRAM" "$COMMAND"'
-rc=$?
-kill $sim; wait $sim
-exit $rc
-)";
+// The shell ignores the signals so that Ctrl-C reaches the program alone and
+// the shell still stops the simulator (in a session of its own, out of
+// Ctrl-C's reach); the program runs under the pid it writes.
+const std::vector<std::string> kLaunch = {"--record", "--sim-session", "--trap", "INT TERM"};
 
 // The program with the sample user's token, its answers from $WORK/answers
 // (output into a pipe is not flushed before a question, so nobody could wait
-// for one) and its standard output piped into a reader (cat, which hands it on
-// to the terminal) whose pid is in $WORK/reader; the script ends with the
-// program's status as the shell reports it.
-const std::string kPipedScript = std::string(test::kStartSimulator) + R"(
-ip link set lo up || exit 97
-trap : INT TERM
-start_sim setsid "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl"
-{ sh -c 'echo $$ >"$WORK/pid"; exec "$PROGRAM" "$COMMAND" -t tok-mario-0001 <"$WORK/answers"'; echo $? >"$WORK/rc"; } |
-  sh -c 'echo $$ >"$WORK/reader"; exec cat'
-kill $sim; wait $sim
-exit $(cat "$WORK/rc")
-)";
-
-// Waits until the process ends (it need not be a child), at most `limit`;
-// false when it still runs.
-bool waitForEnd(pid_t pid, std::chrono::milliseconds limit) {
-  // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks C linkage in C++.
-  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0) return errno == ESRCH;
-  pollfd ended{fd, POLLIN, 0};
-  const int ready = ::poll(&ended, 1, static_cast<int>(limit.count()));
-  ::close(fd);
-  return ready == 1;
+// for one) and its standard output piped into a reader that hands it on to
+// the terminal; the run ends with the program's status.
+std::vector<std::string> pipedLaunch(const fs::path& work) {
+  std::vector<std::string> args = kLaunch;
+  args.insert(args.end(), {"--stdin", (work / "answers").string(), "--reader"});
+  return args;
 }
 
 // What the terminal shows, spinner frames and carriage returns removed.
@@ -88,18 +62,19 @@ class DevopsOpsE2E : public ::testing::Test {
 
   // Starts the command with the sample data changed by `changes` and logs in.
   void start(const std::string& command, const json& changes) {
-    launch(command, changes, kScript);
+    launch(changes, kLaunch, {command});
     for (const auto& [question, keys] : test::sampleLogin()) answer(question, keys);
   }
 
-  void launch(const std::string& command, const json& changes, const std::string& script) {
+  // The launch script with `options`, the program with `args`.
+  void launch(const json& changes, std::vector<std::string> options, const std::vector<std::string>& args) {
     std::ifstream sample(VORLA_SOURCE_DIR "/sim/sample-data.json");
     json data = json::parse(sample);
     data.update(changes);
     std::ofstream(e2e_.work() / "data.json") << data.dump();
-    std::vector<std::string> env = e2e_.environment();
-    env.push_back("COMMAND=" + command);
-    program_ = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", script}, env);
+    options.insert(options.end(), {"--data", (e2e_.work() / "data.json").string(), "--"});
+    options.insert(options.end(), args.begin(), args.end());
+    program_ = e2e_.launch(options);
   }
 
   // Waits for the n-th appearance of the question, then types the answer.
@@ -139,6 +114,12 @@ class DevopsOpsE2E : public ::testing::Test {
     return found;
   }
 
+  // Whether the simulator has recorded the kill request (read as text: the
+  // record may end in a line still being written).
+  bool killRecorded() const {
+    return test::readText(e2e_.work() / "record.jsonl").find(R"("request":{"kill":"kill"})") != std::string::npos;
+  }
+
   test::E2EHome e2e_;
   std::unique_ptr<PtyProcess> program_;  // declared after e2e_: ends before its directory goes
 };
@@ -173,8 +154,9 @@ TEST_P(DevopsOpsKill, SendsTheKillOnASecondStream) {
   const KillCase& c = GetParam();
   start("dl", {{"podLog", {"one\n", "partial"}}, {"podLogHold", true}, {"podLogKillEnds", c.killEnds}});
   followSettingsApi();
+  // The log stream is open and held: the interrupt watcher, started with the
+  // command, has long been in place.
   ASSERT_TRUE(program_->waitFor("partial")) << program_->output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   if (c.sigterm) ::kill(programPid(), SIGTERM);
   else program_->write("\x03");
   ASSERT_TRUE(program_->waitFor("Deployment Log is killed by the user")) << program_->output();
@@ -214,7 +196,8 @@ TEST_F(DevopsOpsE2E, TheKillWaitsForTheServerAtMostAboutTwoSeconds) {
     const auto signalled = std::chrono::steady_clock::now();
     program_->write("\x03");
     if (secondCtrlC) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // The second comes while the program waits for the kill stream to close.
+      ASSERT_TRUE(test::waitForChangeIn(e2e_.work(), [&] { return killRecorded(); })) << program_->output();
       program_->write("\x03");
     }
     EXPECT_EQ(program_->waitExit(), 1);
@@ -260,12 +243,12 @@ class DevopsOpsPipe : public DevopsOpsE2E, public ::testing::WithParamInterface<
 TEST_P(DevopsOpsPipe, AReaderThatLeftEndsTheProgram) {
   const PipeCase& c = GetParam();
   std::ofstream(e2e_.work() / "answers") << c.answers;
-  launch(c.command, c.changes, kPipedScript);
+  launch(c.changes, pipedLaunch(e2e_.work()), {c.command, "-t", "tok-mario-0001"});
   ASSERT_TRUE(program_->waitFor(c.shown)) << program_->output();
   const size_t seen = program_->output().size();
   ASSERT_EQ(::kill(pidIn("reader"), SIGKILL), 0);
   const auto readerGone = std::chrono::steady_clock::now();
-  ASSERT_TRUE(waitForEnd(programPid(), std::chrono::seconds(20))) << "the log goes on into the closed pipe";
+  ASSERT_TRUE(test::waitForEnd(programPid(), std::chrono::seconds(20))) << "the log goes on into the closed pipe";
   EXPECT_LT(std::chrono::steady_clock::now() - readerGone, std::chrono::seconds(1));
   EXPECT_EQ(program_->waitExit(), 128 + SIGPIPE);
   const std::string after = program_->output().substr(seen);
@@ -289,7 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DevopsOpsE2E, ASignalWhileAChooserWaitsEndsAsBefore) {
   start("dl", json::object());
   answer("Choose a cluster", "");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The chooser waits for a key once it has put the terminal in raw mode.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((program_->terminalSettings().c_lflag & ICANON) && std::chrono::steady_clock::now() < until)
+    program_->waitFor("\x01never", std::chrono::milliseconds(10));
+  ASSERT_FALSE(program_->terminalSettings().c_lflag & ICANON) << program_->output();
   ::kill(programPid(), SIGINT);
   ASSERT_TRUE(program_->waitFor("The program is killed by the user")) << program_->output();
   EXPECT_EQ(program_->waitExit(), 0);

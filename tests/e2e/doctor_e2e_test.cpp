@@ -64,8 +64,8 @@ TEST(DoctorE2E, IntoAPipeItIsPlainText) {
   // Standard output is a pipe; the script records the program's exit status after it.
   const fs::path script = home.work() / "piped.sh";
   std::ofstream(script) << "{ \"$REAL\" doctor; echo \"exit status $?\"; } | cat >\"$WORK/piped.txt\"\n";
-  auto program = home.runWithSimulator("", {"PROGRAM=/bin/sh", "COMMAND=" + script.string(),
-                                            "REAL=" VORLA_BINARY, "NO_COLOR=", "CLICOLOR_FORCE="});
+  auto program = home.runWithSimulator(script.string(), {"PROGRAM=/bin/sh", "REAL=" VORLA_BINARY, "NO_COLOR=",
+                                                        "CLICOLOR_FORCE="});
   EXPECT_EQ(program->waitExit(), 0) << program->output();
   const std::string out = test::readText(home.work() / "piped.txt");
   expectInOrder(out);

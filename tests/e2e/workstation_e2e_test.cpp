@@ -8,26 +8,16 @@
 #include <nlohmann/json.hpp>
 
 #include "support/e2e_home.h"
-#include "support/pty_process.h"
+#include "support/file_text.h"
+#include "support/process_events.h"
 #include "support/skip_or_fail.h"
 
 namespace vorla {
 namespace {
 
-using test::PtyProcess;
 namespace fs = std::filesystem;
 
 #if defined(VORLA_SIM_BINARY) && defined(VORLA_FAKE_TOOL)
-const std::string kScript = std::string(test::kStartSimulator) + R"(
-ip link set lo up || exit 97
-start_sim "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80
-cd "$COMPONENT" && "$PROGRAM" down
-rc=$?
-i=0; while [ ! -s "$FAKE_TOOL_RECORD" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done
-kill $sim; wait $sim
-exit $rc
-)";
-
 TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
   if (!test::networkNamespaces()) VORLA_SKIP_OR_FAIL() << "no network namespaces here";
   const test::E2EHome e2e;
@@ -38,10 +28,10 @@ TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
   fs::create_directories(component / "src");
   std::ofstream(component / "okteto.yml") << "dev:\n";
 
-  std::vector<std::string> env = e2e.environment();
-  env.insert(env.end(), {"DATA=" VORLA_SOURCE_DIR "/sim/sample-data.json", "COMPONENT=" + component.string(),
-                         "FAKE_TOOL_RECORD=" + (work / "tool.jsonl").string()});
-  auto program = PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", kScript}, env);
+  // The terminal stays open until the tool, which may still be writing its
+  // record once the program has ended, has written it.
+  auto program = e2e.launch({"--cd", component.string(), "--hold", "--", "down"},
+                            {"FAKE_TOOL_RECORD=" + (work / "tool.jsonl").string()});
   ASSERT_TRUE(program->waitFor("Checking KubeSync ✅")) << program->output();
   const std::pair<const char*, const char*> dialogue[] = {
       {"Login: ", "mario.rossi@vorla.test\r"}, {"Password: ", "try-me\r"}, {"Choose a Tenant", "\r"}};
@@ -50,6 +40,10 @@ TEST(WorkstationE2E, DownStopsTheSyncOfTheComponentFolder) {
     program->write(answer);
   }
   ASSERT_TRUE(program->waitFor(" + Running KubeSync down")) << program->output();
+  ASSERT_TRUE(program->waitFor("[program ended: ")) << program->output();
+  const auto recorded = [&] { return test::readText(work / "tool.jsonl").find('\n') != std::string::npos; };
+  EXPECT_TRUE(test::waitForChangeIn(work, recorded)) << program->output();
+  EXPECT_TRUE(e2e.release());
   EXPECT_EQ(program->waitExit(), 0) << program->output();
   EXPECT_NE(program->output().find("You are going to switch off the sync on  " + component.string()),
             std::string::npos);

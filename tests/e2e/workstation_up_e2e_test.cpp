@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "support/e2e_home.h"
+#include "support/process_events.h"
 #include "support/pty_process.h"
 #include "support/sim_process.h"
 #include "support/skip_or_fail.h"
@@ -24,21 +24,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 #if defined(VORLA_SIM_BINARY) && defined(VORLA_FAKE_TOOL)
-// A Ctrl-C reaches every process of the terminal: the shell only traps it so
-// that it can still stop the simulator.
-const std::string kScript = std::string(test::kStartSimulator) + R"(
-trap : INT
-ip link set lo up || exit 97
-start_sim "$SIM" --data "$WORK/data.json" --grpc-port 30002 --http-port 80 --https-port 443 --cert-out "$WORK/cert.pem"
-cd "$DIR" && "$PROGRAM" "$@"
-rc=$?
-echo "[program ended: $rc]"
-# The terminal stays open (the tool keeps running) until the test has looked.
-i=0; while [ -n "$HOLD" ] && [ ! -e "$WORK/release" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done
-kill $sim; wait $sim
-exit $rc
-)";
-
 class WorkstationUpE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,21 +44,24 @@ class WorkstationUpE2E : public ::testing::Test {
     for (const auto& r : records()) ::kill(r["pid"].get<pid_t>(), SIGKILL);
   }
 
+  // A Ctrl-C reaches every process of the terminal: the shell only ignores
+  // it so that it can still stop the simulator. hold: the terminal stays open
+  // (the tool keeps running) until the test has looked and calls release().
   std::unique_ptr<PtyProcess> start(const std::vector<std::string>& args, const fs::path& dir,
-                                    std::vector<std::string> env = {}) {
-    std::vector<std::string> argv = {"-rn", "sh", "-c", kScript, "sh"};
-    argv.insert(argv.end(), args.begin(), args.end());
+                                    std::vector<std::string> env = {}, bool hold = false) {
+    std::vector<std::string> options = {"--data", (work_ / "data.json").string(), "--https", "--trap", "INT",
+                                        "--cd", dir.string(), "--announce-end"};
+    if (hold) options.push_back("--hold");
+    options.push_back("--");
+    options.insert(options.end(), args.begin(), args.end());
     const std::string state = (home_ / ".okteto" / "dev-keepup" / "mariorossivorlatest-okteto").string();
-    const std::vector<std::string> base = e2e_.environment();
-    env.insert(env.end(), base.begin(), base.end());
     env.insert(env.end(),
-               {"DIR=" + dir.string(),
-                "FAKE_TOOL_RECORD=" + (work_ / "tool.jsonl").string(), "FAKE_TOOL_STATE_DIR=" + state,
+               {"FAKE_TOOL_RECORD=" + (work_ / "tool.jsonl").string(), "FAKE_TOOL_STATE_DIR=" + state,
                 "VORLA_TOOL_DOWNLOAD_URL=http://127.0.0.1", "VORLA_IDP_URL=https://127.0.0.1",
                 "VORLA_STS_URL=https://127.0.0.1", "VORLA_CA_BUNDLE=" + (work_ / "cert.pem").string(),
                 "VORLA_IDP_CLIENT_SECRET=sim-client-secret", "VORLA_DEV_CLUSTER_URL=https://127.0.0.1:6443",
                 "VORLA_DEV_CLUSTER_CA=Q0EtUEVN"});
-    return PtyProcess::spawn("/usr/bin/unshare", argv, env);
+    return e2e_.launch(options, env);
   }
   // The login dialogue every workstation command opens with.
   static void logIn(PtyProcess& program) {
@@ -90,20 +78,13 @@ class WorkstationUpE2E : public ::testing::Test {
     for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
     return out;
   }
+  // The tool's records once there are `count` (or after 10 s, what there is).
   std::vector<json> recordsOf(size_t count) const {
-    for (int i = 0; i < 100 && records().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::waitForChangeIn(work_, [&] { return records().size() >= count; });
     return records();
   }
-  // Gone, or a zombie about to be reaped by the system.
-  static bool processEnded(pid_t pid) {
-    for (int i = 0; i < 100; ++i) {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string text;
-      if (!std::getline(stat, text) || text.find(") Z ") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
+  // Gone, or a zombie about to be reaped by the system, within 2 s.
+  static bool processEnded(pid_t pid) { return test::waitForEnd(pid, std::chrono::seconds(2)); }
   static bool processRunning(pid_t pid) { return ::kill(pid, 0) == 0 && !processEnded(pid); }
 
   test::E2EHome e2e_;
@@ -111,7 +92,7 @@ class WorkstationUpE2E : public ::testing::Test {
 };
 
 TEST_F(WorkstationUpE2E, FirstUpDownloadsTheToolWarmsUpAndLeavesItRunningThenTheSecondStartsAtOnce) {
-  auto first = start({"up"}, component_, {"FAKE_TOOL_CONFIG_DELAY_MS=100", "HOLD=1"});
+  auto first = start({"up"}, component_, {"FAKE_TOOL_CONFIG_DELAY_MS=100"}, true);
   ASSERT_TRUE(first->waitFor("KubeSync missing, downloading...")) << first->output();
   ASSERT_TRUE(first->waitFor("Checking Vpn")) << first->output();
   logIn(*first);
@@ -126,7 +107,7 @@ TEST_F(WorkstationUpE2E, FirstUpDownloadsTheToolWarmsUpAndLeavesItRunningThenThe
   for (const auto& r : started) EXPECT_EQ(r["ownSettings"], json::array()) << "the client secret stays with the program";
   EXPECT_TRUE(processEnded(started[0]["pid"].get<pid_t>())) << "the warm-up is killed";
   EXPECT_TRUE(processRunning(started[1]["pid"].get<pid_t>())) << "the tool outlives the command";
-  std::ofstream(work_ / "release");
+  EXPECT_TRUE(e2e_.release());
   EXPECT_EQ(first->waitExit(), 0);
 
   auto second = start({"up"}, component_);
@@ -138,7 +119,7 @@ TEST_F(WorkstationUpE2E, FirstUpDownloadsTheToolWarmsUpAndLeavesItRunningThenThe
 }
 
 TEST_F(WorkstationUpE2E, CtrlCDuringTheWarmUpLeavesNoWarmUpProcess) {
-  auto program = start({"up"}, component_, {"FAKE_TOOL_IGNORE_SIGINT=1", "HOLD=1"});
+  auto program = start({"up"}, component_, {"FAKE_TOOL_IGNORE_SIGINT=1"}, true);
   logIn(*program);
   ASSERT_TRUE(program->waitFor("attempt 1/20")) << program->output();
   const auto started = recordsOf(1);
@@ -148,7 +129,7 @@ TEST_F(WorkstationUpE2E, CtrlCDuringTheWarmUpLeavesNoWarmUpProcess) {
   ASSERT_TRUE(program->waitFor("[program ended: ")) << program->output();
   EXPECT_EQ(program->output().find(" + Up"), std::string::npos) << program->output();
   EXPECT_TRUE(processEnded(started[0]["pid"].get<pid_t>())) << "the warm-up outlived the program";
-  std::ofstream(work_ / "release");
+  EXPECT_TRUE(e2e_.release());
   program->waitExit();
   EXPECT_EQ(records().size(), 1u) << "no real start after Ctrl-C";
 }
@@ -167,7 +148,9 @@ TEST_F(WorkstationUpE2E, CtrlCDuringTheToolDownloadLeavesNothingInBin) {
       count += entry.path().filename().string().rfind("okteto", 0) == 0;
     return count;
   };
-  for (int i = 0; i < 250 && partialFiles() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The folder is made before the line above; the partial file follows.
+  test::waitForChangeIn(bin, [&] { return partialFiles() > 0; });
+
   ASSERT_EQ(partialFiles(), 1u) << "the download has begun";
   program->write("\x03");
   ASSERT_TRUE(program->waitFor("[program ended: 0]")) << program->output();

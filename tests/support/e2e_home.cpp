@@ -1,35 +1,13 @@
 #include "support/e2e_home.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 
 namespace vorla::test {
-
-const char* const kStartSimulator = R"(
-start_sim() {
-  : >"$WORK/sim.out"
-  "$@" >"$WORK/sim.out" 2>&1 &
-  sim=$!
-  i=0; while [ ! -s "$WORK/sim.out" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
-}
-)";
-
-namespace {
-
-// Starts the simulator, runs the program in the foreground, stops the
-// simulator and ends with the program's status.
-const std::string kRunScript = std::string(kStartSimulator) + R"(
-ip link set lo up || exit 97
-start_sim "$SIM" --data "$DATA" --grpc-port 30002 --http-port 80 --record "$WORK/record.jsonl"
-"$PROGRAM" "$COMMAND"
-rc=$?
-kill $sim; wait $sim
-exit $rc
-)";
-
-}  // namespace
 
 const Dialogue& sampleLogin() {
   static const Dialogue login = {
@@ -52,13 +30,30 @@ std::vector<std::string> E2EHome::environment() const {
           "PROGRAM=" VORLA_BINARY, "DBUS_SESSION_BUS_ADDRESS="};
 }
 
+std::unique_ptr<PtyProcess> E2EHome::launch(const std::vector<std::string>& args,
+                                            const std::vector<std::string>& env) const {
+  std::vector<std::string> argv = {"-rn", "sh", VORLA_SOURCE_DIR "/tests/support/e2e-launch.sh"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> all = environment();
+  all.insert(all.end(), env.begin(), env.end());  // later entries win
+  return PtyProcess::spawn("/usr/bin/unshare", argv, all);
+}
+
 std::unique_ptr<PtyProcess> E2EHome::runWithSimulator(const std::string& command,
                                                       const std::vector<std::string>& env) const {
-  std::vector<std::string> all = environment();
-  all.push_back("DATA=" VORLA_SOURCE_DIR "/sim/sample-data.json");
-  all.push_back("COMMAND=" + command);
-  all.insert(all.end(), env.begin(), env.end());  // later entries win
-  return PtyProcess::spawn("/usr/bin/unshare", {"-rn", "sh", "-c", kRunScript}, all);
+  std::vector<std::string> all = {"DATA=" VORLA_SOURCE_DIR "/sim/sample-data.json"};
+  all.insert(all.end(), env.begin(), env.end());
+  return launch({"--record", "--", command}, all);
+}
+
+bool E2EHome::release() const {
+  // Without waiting: the held run keeps the pipe open, and one that is gone
+  // leaves it without a reader.
+  const int fd = ::open((work() / "release").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, "\n", 1) == 1;
+  ::close(fd);
+  return written;
 }
 
 std::vector<nlohmann::json> E2EHome::recorded() const {

@@ -24,11 +24,6 @@ const Dialogue& sampleLogin();
 // Whether this machine lets a test enter a network namespace of its own.
 bool networkNamespaces();
 
-// Shell lines that define start_sim: it empties $WORK/sim.out (a ready line left
-// by an earlier run must not count), starts its arguments in the background with
-// their output there, keeps the pid in $sim, and waits up to 30 s for the ready line.
-extern const char* const kStartSimulator;
-
 class E2EHome {
  public:
   E2EHome();
@@ -38,11 +33,18 @@ class E2EHome {
 
   // HOME and USERPROFILE, WORK, SIM and PROGRAM for a run, with no D-Bus session.
   std::vector<std::string> environment() const;
-  // `vorlasdk <command>` in a network namespace of its own beside the
-  // simulator (fixed dev devops port, REST API on port 80) serving $DATA
-  // (the sample data unless env names another file) and recording to work().
+  // tests/support/e2e-launch.sh with args (its options, "--", the program's
+  // arguments) in a network namespace of its own: the program beside the
+  // simulator. The environment is environment() and then env (later entries win).
+  std::unique_ptr<PtyProcess> launch(const std::vector<std::string>& args,
+                                     const std::vector<std::string>& env = {}) const;
+  // `vorlasdk <command>` launched beside the simulator (fixed dev devops port,
+  // REST API on port 80) serving $DATA (the sample data unless env names
+  // another file) and recording to work().
   std::unique_ptr<PtyProcess> runWithSimulator(const std::string& command,
                                                const std::vector<std::string>& env = {}) const;
+  // Lets a run launched with --hold end; false when none waits.
+  bool release() const;
 
   // Every request the simulator recorded, in order.
   std::vector<nlohmann::json> recorded() const;

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "console/colors.h"
 #include "console/escape_codes.h"
 #include "console/select_list.h"
 #include "console/select_view.h"
 #include "console/spinner.h"
 #include "support/console_capture.h"
+#include "support/manual_ticks.h"
 
 namespace vorla::console {
 namespace {
@@ -63,9 +62,10 @@ TEST_F(CodesOff, TheChosenLineIsPlain) {
 
 TEST_F(CodesOff, NoSpinnerEvenOnATerminal) {
   test::ConsoleCapture console("", true);
-  Spinner spinner;
+  auto ticks = std::make_shared<test::ManualTicks>();
+  Spinner spinner(ticks);
   spinner.start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  EXPECT_FALSE(ticks->tick());
   spinner.stop();
   EXPECT_EQ(console.out(), "");
 }

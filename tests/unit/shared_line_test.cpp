@@ -2,34 +2,39 @@
 // line, a partial line never wiped, the log's bytes unchanged; an output that
 // refuses bytes ends the process quietly, whoever writes.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <sstream>
 #include <streambuf>
-#include <thread>
 
 #include "console/process_exit.h"
 #include "console/shared_line.h"
 #include "console/spinner.h"
 #include "support/console_capture.h"
+#include "support/manual_ticks.h"
 #include "support/terminal_text.h"
 
 namespace vorla::console {
 namespace {
 
-using std::chrono::milliseconds;
-
 std::string withoutFrames(const std::string& out) { return test::withoutSpinnerFrames(out); }
+
+const std::string kHide = "\x1b[?25l", kShow = "\x1b[?25h", kErase = "\r\x1b[2K";
+
+std::string frame(size_t n) { return kErase + "Waiting: \x1b[32;1m" + spinnerFrames()[n] + "\x1b[0m"; }
 
 TEST(SharedLine, NoFrameInsideAPartialLineAndTheTextUnchanged) {
   test::ConsoleCapture console("", true);
-  Spinner spinner;
+  auto ticks = std::make_shared<test::ManualTicks>();
+  Spinner spinner(ticks);
   spinner.start();
-  std::this_thread::sleep_for(milliseconds(150));
+  ticks->tick();
   writeShared("partial \x1b[1mlog");
-  std::this_thread::sleep_for(milliseconds(350));  // three ticks with the line open
+  for (int n = 0; n < 3; ++n) ticks->tick();  // three ticks with the line open
   writeShared(" rest\nnext ");
   spinner.stop();
   const std::string out = console.out();
@@ -37,26 +42,27 @@ TEST(SharedLine, NoFrameInsideAPartialLineAndTheTextUnchanged) {
   // Between the partial line and its end nothing was drawn or erased, and the
   // stop kept the open line.
   EXPECT_NE(out.find("partial \x1b[1mlog rest\nnext \x1b[?25h"), std::string::npos) << out;
+  EXPECT_EQ(out, kHide + frame(0) + kErase + "partial \x1b[1mlog rest\nnext " + kShow);
 }
 
 TEST(SharedLine, FramesComeBackAtTheStartOfALineAndAreErasedBeforeText) {
   test::ConsoleCapture console("", true);
-  Spinner spinner;
+  auto ticks = std::make_shared<test::ManualTicks>();
+  Spinner spinner(ticks);
   spinner.start();
   writeShared("one\n");
-  std::this_thread::sleep_for(milliseconds(250));
+  ticks->tick();
+  ticks->tick();
   writeShared("two\n");
   spinner.stop();
   const std::string out = console.out();
   EXPECT_EQ(withoutFrames(out), "one\ntwo\n");
   const size_t two = out.find("two\n");
   ASSERT_NE(two, std::string::npos);
-  // The frame before "two" was erased first; at most one frame per tick.
+  // The frame before "two" was erased first; one frame per tick, each in
+  // place of the one before.
   EXPECT_EQ(out.substr(two - 5, 5), "\r\x1b[2K");
-  size_t frames = 0;
-  for (size_t at = out.find("Waiting"); at != std::string::npos; at = out.find("Waiting", at + 1)) ++frames;
-  EXPECT_GE(frames, 1u);
-  EXPECT_LE(frames, 4u);
+  EXPECT_EQ(out, kHide + "one\n" + frame(0) + frame(1) + kErase + "two\n" + kShow);
 }
 
 // Takes `room` bytes, then refuses every further byte, as a pipe does once
@@ -80,6 +86,17 @@ class ClosingBuffer : public std::streambuf {
  private:
   size_t room_;
 };
+
+// Blocks as the main flow does on a log stream that stays silent: a read of a
+// pipe nobody writes to, given up after `limit`.
+void waitForLogThatNeverComes(std::chrono::seconds limit) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pollfd log{fds[0], POLLIN, 0};
+  ::poll(&log, 1, static_cast<int>(std::chrono::milliseconds(limit).count()));
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
 
 struct RefusedCase {
   const char* name;
@@ -115,13 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"a log piece", 0, [] { writeShared("piece"); }},
                       RefusedCase{"a line cut short", 4, [] { writeShared("first line\n"); }},
                       RefusedCase{"an escape sequence", 0, [] { LineLock().control("\x1b[?25l"); }},
-                      // The spinner's thread meets the closed output while the
-                      // main flow waits (at most 20 s) for more log.
+                      // A frame drawn on the main flow's own tick.
                       RefusedCase{"a spinner frame", 6,  // the hidden cursor goes through
                                   [] {
+                                    auto ticks = std::make_shared<test::ManualTicks>();
+                                    Spinner spinner(ticks);
+                                    spinner.start();
+                                    ticks->tick();
+                                  }},
+                      // The spinner's own thread meets the closed output while
+                      // the main flow waits (at most 20 s) for more log that
+                      // never comes.
+                      RefusedCase{"a frame from the spinner's thread", 6, [] {
                                     Spinner spinner;
                                     spinner.start();
-                                    std::this_thread::sleep_for(std::chrono::seconds(20));
+                                    waitForLogThatNeverComes(std::chrono::seconds(20));
                                   }}));
 
 }  // namespace
