@@ -1,6 +1,7 @@
 #include "console/process_exit.h"
 
 #include <condition_variable>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,14 +14,18 @@
 namespace vorla {
 namespace {
 
-std::mutex& hookMutex() {
-  static std::mutex m;
-  return m;
-}
+// The hooks not run yet, and those running now with the thread that runs
+// each, under one mutex.
+struct HookRegistry {
+  std::mutex mutex;
+  std::condition_variable hookEnded;
+  std::map<int, ExitHook> hooks;
+  std::map<int, std::thread::id> running;
+};
 
-std::map<int, ExitHook>& hooks() {
-  static std::map<int, ExitHook> h;
-  return h;
+HookRegistry& registry() {
+  static HookRegistry r;
+  return r;
 }
 
 }  // namespace
@@ -29,23 +34,49 @@ void exitProcess(int status) { throw ProcessExit{status}; }
 
 int registerExitHook(ExitHook hook) {
   static int next = 0;
-  std::lock_guard lock(hookMutex());
-  hooks().emplace(++next, std::move(hook));
+  HookRegistry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.hooks.emplace(++next, std::move(hook));
   return next;
 }
 
 void unregisterExitHook(int id) {
-  std::lock_guard lock(hookMutex());
-  hooks().erase(id);
+  HookRegistry& r = registry();
+  std::unique_lock lock(r.mutex);
+  r.hooks.erase(id);
+  // A hook that runs now on another thread still uses what its owner is about
+  // to destroy: the owner waits until it is done (never for its own thread).
+  r.hookEnded.wait(lock, [&] {
+    const auto it = r.running.find(id);
+    return it == r.running.end() || it->second == std::this_thread::get_id();
+  });
 }
 
 void runExitHooks() {
-  std::map<int, ExitHook> pending;
-  {
-    std::lock_guard lock(hookMutex());
-    pending.swap(hooks());
+  HookRegistry& r = registry();
+  for (;;) {
+    ExitHook hook;
+    int id = 0;
+    {
+      std::lock_guard lock(r.mutex);
+      if (r.hooks.empty()) break;
+      const auto newest = std::prev(r.hooks.end());
+      id = newest->first;
+      hook = std::move(newest->second);
+      r.hooks.erase(newest);
+      r.running.emplace(id, std::this_thread::get_id());
+    }
+    try {
+      hook();
+    } catch (...) {
+      // A clean-up that fails keeps none of the others from running.
+    }
+    {
+      std::lock_guard lock(r.mutex);
+      r.running.erase(id);
+    }
+    r.hookEnded.notify_all();
   }
-  for (auto it = pending.rbegin(); it != pending.rend(); ++it) it->second();
   io::out().flush();
   io::err().flush();
 }

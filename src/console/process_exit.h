@@ -16,6 +16,8 @@ struct ProcessExit {
 // Cleanup that must happen on every way out, also from the Ctrl-C watcher,
 // which cannot unwind the main flow: stop the spinner, restore the terminal.
 // Hooks run newest first; each runs at most once per registration.
+// Unregistering a hook that another thread is running waits until it is done,
+// so that an owner never destroys what its running hook still uses.
 using ExitHook = std::function<void()>;
 int registerExitHook(ExitHook hook);
 void unregisterExitHook(int id);

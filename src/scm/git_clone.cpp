@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 
@@ -99,7 +101,8 @@ void refuseOutsideRoot(const std::string& dirRepo) {
 
 // The folder a clone is made in, beside its target: removed unless the clone
 // is taken, also when the process ends meanwhile (Ctrl-C, SIGTERM: the exit
-// hooks first end the git executable, so that nothing writes there any more).
+// hook first ends the git executable, or has the library return, so that
+// nothing writes there any more).
 class PartialClone {
  public:
   explicit PartialClone(const fs::path& target) {
@@ -123,17 +126,18 @@ class PartialClone {
   PartialClone& operator=(const PartialClone&) = delete;
 
   const fs::path& path() const { return path_; }
-  const std::atomic<bool>* cancelled() const { return &cancelled_; }
+  scm::TransferCancel* cancel() { return &cancel_; }
 
   // Whether the transfer may start: not once the process began to end. The
   // start of the git executable holds back the exit hook until its process
   // id is known (childStarted), so that the hook can end it.
   bool begin(bool awaitChild) {
     launch_.lock();
-    if (cancelled_) {
+    if (cancel_.cancelled()) {
       launch_.unlock();
       return false;
     }
+    transferring_ = true;
     if (awaitChild) holding_ = true;
     else launch_.unlock();
     return true;
@@ -145,10 +149,19 @@ class PartialClone {
   void end() {
     child_ = -1;
     release();
+    {
+      std::lock_guard lock(launch_);
+      transferring_ = false;
+    }
+    transferEnded_.notify_all();
   }
   void taken() { taken_ = true; }
 
  private:
+  // The library needs a moment to return once its connection is shut down;
+  // a checkout still writing after this long is given up on.
+  static constexpr std::chrono::seconds kLibraryGrace{5};
+
   void release() {
     if (!holding_) return;
     holding_ = false;
@@ -156,17 +169,21 @@ class PartialClone {
   }
   // Run by the exit hook and by the destructor, possibly at once: one at a time.
   void abandon() {
-    std::lock_guard lock(launch_);
-    cancelled_ = true;
+    std::unique_lock lock(launch_);
+    cancel_.cancel();
     if (int pid = child_.exchange(-1); pid > 0) platform::killChild(pid);
+    // The folder goes only once the transfer wrote its last file into it.
+    transferEnded_.wait_for(lock, kLibraryGrace, [this] { return !transferring_; });
     std::error_code ec;
     if (!path_.empty()) fs::remove_all(path_, ec);
   }
   fs::path path_;
   int hook_ = 0;
   std::mutex launch_;
-  bool holding_ = false;  // launch_ is held by the main flow until the child runs
-  std::atomic<bool> cancelled_{false};
+  std::condition_variable transferEnded_;
+  bool holding_ = false;       // launch_ is held by the main flow until the child runs
+  bool transferring_ = false;  // under launch_: the transfer has begun and not ended
+  scm::TransferCancel cancel_;
   std::atomic<int> child_{-1};
   bool taken_ = false;
 };
@@ -209,7 +226,7 @@ util::Result<GitRepository> CloneRepo(const LoginRes& loginRes, const std::strin
   request.showTransfer = progress.transfer();
   request.showDeltas = progress.deltas();
   request.childStarted = [&partial](int pid) { partial.childStarted(pid); };
-  request.cancelled = partial.cancelled();
+  request.cancel = partial.cancel();
   const bool executable = kind.value() == scm::KeyKind::Rsa;
   if (!partial.begin(executable)) return CloneResult::failure("clone git repo error:interrupted");
   const std::string error = executable ? scm::cloneWithExecutable(request) : scm::cloneWithLibrary(request);

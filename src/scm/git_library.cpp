@@ -1,7 +1,6 @@
 // Clone and pull through the in-process git library (libgit2 over libssh2).
 #include <git2.h>
 
-#include <atomic>
 #include <memory>
 
 #include "scm/git_transport.h"
@@ -24,7 +23,7 @@ struct Session {
   TransferSink showTransfer;
   DeltaSink showDeltas;
   TransferWatchdog watchdog;
-  const std::atomic<bool>* cancelled = nullptr;
+  const TransferCancel* cancel = nullptr;
 
   void flushProgress() {
     const std::string rest = progress.finish();
@@ -96,7 +95,7 @@ int showProgress(const char* text, int length, void* payload) {
   s.watchdog.alive();
   const std::string lines = s.progress.add(std::string_view(text, static_cast<size_t>(length)));
   if (!lines.empty() && s.showProgress) s.showProgress(lines);
-  return s.cancelled && s.cancelled->load() ? GIT_EUSER : 0;
+  return s.cancel && s.cancel->cancelled() ? GIT_EUSER : 0;
 }
 
 int transferGoesOn(const git_indexer_progress* stats, void* payload) {
@@ -107,7 +106,7 @@ int transferGoesOn(const git_indexer_progress* stats, void* payload) {
   if (resolving && s.showDeltas) s.showDeltas(stats->indexed_deltas, stats->total_deltas);
   else if (stats && s.showTransfer)
     s.showTransfer(stats->received_objects, stats->total_objects, stats->received_bytes);
-  return s.cancelled && s.cancelled->load() ? GIT_EUSER : 0;
+  return s.cancel && s.cancel->cancelled() ? GIT_EUSER : 0;
 }
 
 git_remote_callbacks callbacksFor(Session& s) {
@@ -157,7 +156,9 @@ std::string fastForward(git_repository* repo) {
 std::string cloneWithLibrary(const CloneRequest& request) {
   LibraryUser library;
   Session s(request.keyPath, request.showProgress, request.url);
-  s.cancelled = request.cancelled;
+  s.cancel = request.cancel;
+  // A cancel shuts the connection down under the library, which then returns.
+  const TransferStopScope stop(request.cancel, [&s] { s.watchdog.cancel(); });
   s.showTransfer = request.showTransfer;
   s.showDeltas = request.showDeltas;
   git_clone_options options = GIT_CLONE_OPTIONS_INIT;

@@ -1,11 +1,11 @@
 #pragma once
 // The two ways a clone or pull reaches the git server (see git_clone.h).
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "scm/transfer_cancel.h"
 #include "util/result.h"
 
 namespace vorla::scm {
@@ -26,7 +26,7 @@ struct CloneRequest {
   TransferSink showTransfer;
   DeltaSink showDeltas;
   std::function<void(int pid)> childStarted;  // the git executable's process, while it runs
-  const std::atomic<bool>* cancelled = nullptr;  // set: the library stops at its next callback
+  TransferCancel* cancel = nullptr;  // the exit path ends the transfer through it
 };
 
 // How long a git server may stay silent: while connecting (up to the SSH

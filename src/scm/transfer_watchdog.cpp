@@ -47,14 +47,33 @@ void TransferWatchdog::alive() {
   lastSign_ = Clock::now();
 }
 
+void TransferWatchdog::cancel() {
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  wake_.notify_all();
+}
+
 std::string TransferWatchdog::expired() const {
   std::lock_guard lock(mutex_);
   return expired_;
 }
 
+void TransferWatchdog::shutDownOurs() const {
+  for (int fd : platform::connectionsToPort(port_))
+    if (!before_.count(fd)) platform::shutDownConnection(fd);
+}
+
 void TransferWatchdog::watch() {
   std::unique_lock lock(mutex_);
   while (!stopping_ && expired_.empty()) {
+    if (cancelled_) {
+      // A connection the library opens after the cancel is ended too, as soon as it shows.
+      shutDownOurs();
+      wake_.wait_for(lock, std::chrono::milliseconds(20));
+      continue;
+    }
     const auto limit = connected_ ? timeouts_.silence() : timeouts_.connect;
     const auto deadline = lastSign_ + limit;
     if (Clock::now() < deadline) {
@@ -64,8 +83,7 @@ void TransferWatchdog::watch() {
     expired_ = connected_ ? "the git server did not answer for " + std::to_string(limit.count()) + " seconds"
                           : "the git server did not complete the connection within " +
                                 std::to_string(limit.count()) + " seconds";
-    for (int fd : platform::connectionsToPort(port_))
-      if (!before_.count(fd)) platform::shutDownConnection(fd);
+    shutDownOurs();
   }
 }
 

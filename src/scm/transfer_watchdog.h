@@ -24,11 +24,15 @@ class TransferWatchdog {
 
   void connected();  // the handshake is done: from now on the keep-alive limit applies
   void alive();      // the server said something
+  // The transfer is given up: its connection is shut down now, and so is any
+  // it opens later.
+  void cancel();
   // Why the connection was ended; empty while it was not.
   std::string expired() const;
 
  private:
   void watch();
+  void shutDownOurs() const;
   using Clock = std::chrono::steady_clock;
   const int port_;
   const SshTimeouts timeouts_;
@@ -36,7 +40,7 @@ class TransferWatchdog {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   Clock::time_point lastSign_ = Clock::now();
-  bool connected_ = false, stopping_ = false;
+  bool connected_ = false, stopping_ = false, cancelled_ = false;
   std::string expired_;
   std::thread thread_;
 };
