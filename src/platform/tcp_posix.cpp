@@ -136,14 +136,6 @@ TcpListener::Accepted TcpListener::tryAccept() {
   }
 }
 
-int TcpListener::port() const {
-  sockaddr_storage a{};
-  socklen_t len = sizeof a;
-  if (::getsockname(fdOf(socket_), reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
-  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
-  return ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
-}
-
 void raiseOpenFileLimit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {

@@ -154,14 +154,6 @@ TcpListener::Accepted TcpListener::tryAccept() {
   }
 }
 
-int TcpListener::port() const {
-  sockaddr_storage a{};
-  int len = sizeof a;
-  if (::getsockname(socketOf(socket_), reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
-  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
-  return ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
-}
-
 // Windows has no per-process limit of open sockets to raise.
 void raiseOpenFileLimit() {}
 
