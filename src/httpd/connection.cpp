@@ -16,8 +16,8 @@ constexpr size_t kLingerDropLimit = 1 << 20;
 }  // namespace
 
 Connection::Connection(std::unique_ptr<platform::TcpConnection> socket, const std::string& downloadDir,
-                       const ConnectionLimits& limits, Clock::time_point now)
-    : socket_(std::move(socket)), downloadDir_(downloadDir), limits_(limits) {
+                       SmallBuilds* smallBuilds, const ConnectionLimits& limits, Clock::time_point now)
+    : socket_(std::move(socket)), downloadDir_(downloadDir), smallBuilds_(smallBuilds), limits_(limits) {
   startHead(now);
 }
 
@@ -122,7 +122,7 @@ void Connection::answer(Clock::time_point now) {
   const std::unique_ptr<RequestHead> head = std::move(head_);
   const std::optional<std::string> path = normalisedPath(head->target);
   if (!path) return refuse(400, "400 Bad Request", now);
-  if (isDownloadRoute(*path)) return startReply(download(DownloadRequest{*head, head->keepAlive}, downloadDir_), now);
+  if (isDownloadRoute(*path)) return startReply(download(DownloadRequest{*head, head->keepAlive}, downloadDir_, smallBuilds_), now);
   Reply r;
   r.bytes = textReply(404, "404 page not found", !head->keepAlive, head->method != "HEAD");
   r.keepOpen = head->keepAlive;

@@ -35,8 +35,9 @@ class Connection {
     Clock::time_point deadline;
   };
 
+  // smallBuilds: the poller thread's copies of small builds (may be null).
   Connection(std::unique_ptr<platform::TcpConnection> socket, const std::string& downloadDir,
-             const ConnectionLimits& limits, Clock::time_point now);
+             SmallBuilds* smallBuilds, const ConnectionLimits& limits, Clock::time_point now);
 
   // Makes what progress the socket allows now, or ends the connection when
   // its phase's deadline has passed. `readable`: the poller reported input
@@ -59,6 +60,7 @@ class Connection {
 
   std::unique_ptr<platform::TcpConnection> socket_;
   const std::string& downloadDir_;
+  SmallBuilds* smallBuilds_;
   const ConnectionLimits& limits_;
   Phase phase_ = Phase::Head;
   std::string received_;  // bytes read and not yet used: a partial head, pipelined requests

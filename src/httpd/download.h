@@ -25,7 +25,10 @@ struct DownloadRequest {
   bool keepAlive;  // whether the reply may leave the connection open
 };
 
-// Serves one request of the route.
-Reply download(const DownloadRequest& request, const std::string& downloadDir);
+class SmallBuilds;
+
+// Serves one request of the route; small builds come from and go to
+// smallBuilds when one is given.
+Reply download(const DownloadRequest& request, const std::string& downloadDir, SmallBuilds* smallBuilds = nullptr);
 
 }  // namespace vorla::httpd

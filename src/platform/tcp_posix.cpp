@@ -32,6 +32,21 @@ IoResult ioResult(ssize_t n) {
   return {IoResult::Status::Failed};
 }
 
+std::chrono::system_clock::time_point timeOf(const timespec& t) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(t.tv_sec) +
+                                                                      std::chrono::nanoseconds(t.tv_nsec)));
+}
+
+FileStamp stampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+#ifdef __APPLE__
+          timeOf(st.st_mtimespec), timeOf(st.st_ctimespec)};
+#else
+          timeOf(st.st_mtim), timeOf(st.st_ctim)};
+#endif
+}
+
 }  // namespace
 
 TcpConnection::~TcpConnection() { ::close(fdOf(socket_)); }
@@ -153,7 +168,13 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const std::string& path)
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, static_cast<uint64_t>(st.st_size)));
+  return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, static_cast<uint64_t>(st.st_size), stampOf(st)));
+}
+
+std::optional<FileStamp> ReadOnlyFile::stampAt(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return stampOf(st);
 }
 
 ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(fd_)); }

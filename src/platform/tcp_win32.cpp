@@ -178,6 +178,9 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const std::string& path)
       new ReadOnlyFile(reinterpret_cast<std::intptr_t>(h), static_cast<uint64_t>(size.QuadPart)));
 }
 
+// A stamp would need the file opened; callers open it instead.
+std::optional<FileStamp> ReadOnlyFile::stampAt(const std::string&) { return std::nullopt; }
+
 ReadOnlyFile::~ReadOnlyFile() { CloseHandle(reinterpret_cast<HANDLE>(fd_)); }
 
 long long ReadOnlyFile::readAt(char* buf, size_t cap, uint64_t offset) {
