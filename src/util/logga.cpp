@@ -135,9 +135,17 @@ logline::LocalTime now() {
     std::lock_guard lock(g_seamMutex);
     if (g_clock) tp = g_clock();
   }
-  const platform::LocalClock c = platform::localClock(std::chrono::system_clock::to_time_t(tp));
-  return {c.fields.tm_year + 1900, c.fields.tm_mon + 1, c.fields.tm_mday, c.fields.tm_hour,
-          c.fields.tm_min,         c.fields.tm_sec,     c.offsetSeconds};
+  // The zone look-up takes a process-wide lock: each thread makes it once a second.
+  thread_local std::time_t lastSecond = -1;
+  thread_local logline::LocalTime last{};
+  const std::time_t second = std::chrono::system_clock::to_time_t(tp);
+  if (second != lastSecond) {
+    const platform::LocalClock c = platform::localClock(second);
+    last = {c.fields.tm_year + 1900, c.fields.tm_mon + 1, c.fields.tm_mday, c.fields.tm_hour,
+            c.fields.tm_min,         c.fields.tm_sec,     c.offsetSeconds};
+    lastSecond = second;
+  }
+  return last;
 }
 
 // The message text; integers and floats are printed at once and leave it empty.
