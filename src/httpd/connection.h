@@ -69,7 +69,7 @@ class Connection {
   std::unique_ptr<RequestHead> head_;  // while its body is dropped
   unsigned long long bodyLeft_ = 0;
   Reply reply_;
-  size_t replySent_ = 0;  // of reply_.bytes
+  size_t replySent_ = 0;  // of reply_.bytes and then reply_.body
   uint64_t fileSent_ = 0;
   bool lingering_ = false;  // the reply ends with a graceful close
   size_t lingerDropped_ = 0;

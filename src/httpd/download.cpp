@@ -54,10 +54,10 @@ Reply textOnly(int status, std::string_view message, bool close, bool body) {
   return r;
 }
 
-// The head of a build's reply, with room for a small body after it.
-std::string buildHead(const Build& build, std::string_view contentType, uint64_t size, bool close, size_t room) {
+// The head of a build's reply.
+std::string buildHead(const Build& build, std::string_view contentType, uint64_t size, bool close) {
   std::string head;
-  head.reserve(256 + room);
+  head.reserve(256);
   std::string disposition = "attachment; filename=";
   disposition += build.name;
   appendReplyHead(head, 200, {{"Content-Disposition", disposition}, {"Content-Type", contentType}}, size, close);
@@ -83,8 +83,8 @@ Reply download(const DownloadRequest& request, const std::string& downloadDir, S
   Reply r;
   r.keepOpen = !close;
   if (const SmallBuild* copy = smallBuilds ? smallBuilds->find(path) : nullptr) {
-    r.bytes = buildHead(*build, copy->contentType, copy->bytes.size(), close, body ? copy->bytes.size() : 0);
-    if (body) r.bytes += copy->bytes;
+    r.bytes = buildHead(*build, copy->contentType, copy->bytes->size(), close);
+    if (body) r.body = copy->bytes;
     return r;
   }
 
@@ -99,15 +99,16 @@ Reply download(const DownloadRequest& request, const std::string& downloadDir, S
   std::string header = start->substr(0, kSniffLength);
   header.resize(kSniffLength, '\0');
   std::string contentType = sniffContentType(header);
-  r.bytes = buildHead(*build, contentType, size, close, body && inline_ ? start->size() : 0);
-  if (inline_ && smallBuilds && opened->stamp())
-    smallBuilds->keep(path, {*opened->stamp(), *start, contentType});
-  if (!body) return r;
+  r.bytes = buildHead(*build, contentType, size, close);
   if (inline_) {
-    r.bytes += *start;
+    const bool whole = start->size() == size;
+    auto bytes = std::make_shared<const std::string>(std::move(*start));
+    if (smallBuilds && opened->stamp()) smallBuilds->keep(path, {*opened->stamp(), bytes, std::move(contentType)});
+    if (!body) return r;
+    r.body = std::move(bytes);
     // A file that shrank since it was opened: the reply is short, so it ends the connection.
-    if (start->size() < size) r.keepOpen = false;
-  } else {
+    if (!whole) r.keepOpen = false;
+  } else if (body) {
     r.file = std::move(opened);
     r.fileSize = size;
   }

@@ -20,7 +20,7 @@ const SmallBuild* SmallBuilds::find(const std::string& path) {
 }
 
 void SmallBuilds::keep(const std::string& path, SmallBuild build) {
-  if (build.bytes.size() != build.stamp.size || clock_() - build.stamp.changed < kSettled) return;
+  if (!build.bytes || build.bytes->size() != build.stamp.size || clock_() - build.stamp.changed < kSettled) return;
   const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
   if (it != entries_.end()) {
     it->build = std::move(build);

@@ -5,6 +5,7 @@
 // used only while the path still names the very version that was read.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace vorla::httpd {
 
 struct SmallBuild {
   platform::FileStamp stamp;
-  std::string bytes;        // the whole file
+  std::shared_ptr<const std::string> bytes;  // the whole file
   std::string contentType;  // as sniffed from it
 };
 

@@ -36,8 +36,9 @@ class TcpConnection {
 
   // Reads what has arrived, at most cap bytes.
   IoResult receive(char* buf, size_t cap);
-  // Sends what the socket takes now; a peer that is gone never raises a signal.
-  IoResult send(std::string_view bytes);
+  // Sends what the socket takes now of first and then of second, in one
+  // call; a peer that is gone never raises a signal.
+  IoResult send(std::string_view first, std::string_view second = {});
   // Sends up to count bytes of the file from offset, as the socket takes them;
   // Closed when the file ends before offset (it shrank while served).
   IoResult sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t count);

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/sendfile.h>
@@ -58,11 +59,15 @@ IoResult TcpConnection::receive(char* buf, size_t cap) {
   return ioResult(n);
 }
 
-IoResult TcpConnection::send(std::string_view bytes) {
+IoResult TcpConnection::send(std::string_view first, std::string_view second) {
+  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = second.empty() ? 1 : 2;
   ssize_t n;
-  do n = ::send(fdOf(socket_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  do n = ::sendmsg(fdOf(socket_), &message, MSG_NOSIGNAL);
   while (n < 0 && errno == EINTR);
-  if (n == 0 && !bytes.empty()) return {IoResult::Status::WouldBlock};
+  if (n == 0 && first.size() + second.size() > 0) return {IoResult::Status::WouldBlock};
   return ioResult(n);
 }
 

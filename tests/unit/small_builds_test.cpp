@@ -28,7 +28,7 @@ SmallBuild copyOf(const fs::path& p, std::string contentType = "application/octe
   std::unique_ptr<platform::ReadOnlyFile> f = platform::ReadOnlyFile::openRegular(p.string());
   std::string bytes(f->size(), '\0');
   bytes.resize(static_cast<size_t>(std::max(0LL, f->readAt(bytes.data(), bytes.size(), 0))));
-  return {*f->stamp(), bytes, std::move(contentType)};
+  return {*f->stamp(), std::make_shared<const std::string>(bytes), std::move(contentType)};
 }
 
 class SmallBuildsTest : public ::testing::Test {
@@ -74,7 +74,7 @@ TEST_F(SmallBuildsTest, ACopyIsUsedUntilThePathNamesAnotherVersion) {
     builds.keep(path_.string(), copyOf(path_));
     const SmallBuild* kept = builds.find(path_.string());
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->bytes, "first version");
+    EXPECT_EQ(*kept->bytes, "first version");
     c.apply(path_);
     EXPECT_EQ(builds.find(path_.string()), nullptr);
     EXPECT_EQ(builds.find(path_.string()), nullptr);  // the stale copy is gone, not kept aside
@@ -89,7 +89,7 @@ TEST_F(SmallBuildsTest, ARecentlyChangedFileOrAShortReadIsNotKept) {
 
   SmallBuilds settled([&] { return later(); });
   SmallBuild shortRead = copy;
-  shortRead.bytes.pop_back();  // the file shrank while it was read
+  shortRead.bytes = std::make_shared<const std::string>(copy.bytes->substr(1));  // the file shrank while it was read
   settled.keep(path_.string(), shortRead);
   EXPECT_EQ(settled.find(path_.string()), nullptr);
   settled.keep(path_.string(), copy);
@@ -105,7 +105,7 @@ TEST_F(SmallBuildsTest, RepliesFromACopyEqualThoseFromTheFile) {
     const Reply r = download({head, keepAlive}, dir_.path().string(), from);
     EXPECT_EQ(r.file, nullptr);
     EXPECT_EQ(r.keepOpen, keepAlive);
-    return r.bytes;
+    return r.bytes + (r.body ? *r.body : "");
   };
   for (const char* method : {"GET", "HEAD"}) {
     for (const bool keepAlive : {true, false}) {
