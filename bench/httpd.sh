@@ -78,8 +78,9 @@ peak_since() { awk -v t="$1" '$1>=t && $2>r{r=$2} END{print r+0}' "$work/rss.txt
 
 # Holds n connections to a port: a few bytes of a head, one more every 5 s,
 # reopened when the server closes them. Prints "held" once all are open.
+# Run in the background, the shell becomes python: killing it ends the holder.
 hold_idle() {
-  python3 - "$1" "$2" <<'PY'
+  exec python3 - "$1" "$2" <<'PY'
 import resource, socket, sys, time
 port, n = int(sys.argv[1]), int(sys.argv[2])
 resource.setrlimit(resource.RLIMIT_NOFILE, (resource.getrlimit(resource.RLIMIT_NOFILE)[1],) * 2)

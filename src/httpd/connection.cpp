@@ -16,8 +16,8 @@ constexpr size_t kLingerDropLimit = 1 << 20;
 }  // namespace
 
 Connection::Connection(std::unique_ptr<platform::TcpConnection> socket, const std::string& downloadDir,
-                       const ConnectionLimits& limits, Clock::time_point now)
-    : socket_(std::move(socket)), downloadDir_(downloadDir), limits_(limits) {
+                       SmallBuilds* smallBuilds, const ConnectionLimits& limits, Clock::time_point now)
+    : socket_(std::move(socket)), downloadDir_(downloadDir), smallBuilds_(smallBuilds), limits_(limits) {
   startHead(now);
 }
 
@@ -122,7 +122,7 @@ void Connection::answer(Clock::time_point now) {
   const std::unique_ptr<RequestHead> head = std::move(head_);
   const std::optional<std::string> path = normalisedPath(head->target);
   if (!path) return refuse(400, "400 Bad Request", now);
-  if (isDownloadRoute(*path)) return startReply(download(DownloadRequest{*head, head->keepAlive}, downloadDir_), now);
+  if (isDownloadRoute(*path)) return startReply(download(DownloadRequest{*head, head->keepAlive}, downloadDir_, smallBuilds_), now);
   Reply r;
   r.bytes = textReply(404, "404 page not found", !head->keepAlive, head->method != "HEAD");
   r.keepOpen = head->keepAlive;
@@ -146,22 +146,27 @@ void Connection::startReply(Reply reply, Clock::time_point now) {
 }
 
 bool Connection::sendReply(Clock::time_point now) {
-  while (replySent_ < reply_.bytes.size() || (reply_.file && fileSent_ < reply_.fileSize)) {
+  const std::string_view head = reply_.bytes;
+  const std::string_view body = reply_.body ? std::string_view(*reply_.body) : std::string_view();
+  while (replySent_ < head.size() + body.size() || (reply_.file && fileSent_ < reply_.fileSize)) {
     if (now >= lastProgress_ + limits_.sendStall) {
       // What the client did not take is dropped, not left to the system to send.
       socket_->resetOnClose();
       phase_ = Phase::Done;
       return true;
     }
-    const IoResult r = replySent_ < reply_.bytes.size()
-                           ? socket_->send(std::string_view(reply_.bytes).substr(replySent_))
-                           : socket_->sendFile(*reply_.file, reply_.fileOffset + fileSent_, reply_.fileSize - fileSent_);
+    // The head and a small body go out together, in one call.
+    const bool inMemory = replySent_ < head.size() + body.size();
+    const IoResult r = !inMemory                   ? socket_->sendFile(*reply_.file, reply_.fileOffset + fileSent_,
+                                                                       reply_.fileSize - fileSent_)
+                       : replySent_ < head.size() ? socket_->send(head.substr(replySent_), body)
+                                                  : socket_->send(body.substr(replySent_ - head.size()));
     if (r.status == Status::WouldBlock) return false;
     if (r.status != Status::Ok) {  // gone, or the file shrank: the short reply ends the connection
       phase_ = Phase::Done;
       return true;
     }
-    if (replySent_ < reply_.bytes.size()) replySent_ += r.bytes;
+    if (inMemory) replySent_ += r.bytes;
     else fileSent_ += r.bytes;
     lastProgress_ = now;
   }

@@ -35,8 +35,9 @@ class Connection {
     Clock::time_point deadline;
   };
 
+  // smallBuilds: the poller thread's copies of small builds (may be null).
   Connection(std::unique_ptr<platform::TcpConnection> socket, const std::string& downloadDir,
-             const ConnectionLimits& limits, Clock::time_point now);
+             SmallBuilds* smallBuilds, const ConnectionLimits& limits, Clock::time_point now);
 
   // Makes what progress the socket allows now, or ends the connection when
   // its phase's deadline has passed. `readable`: the poller reported input
@@ -59,6 +60,7 @@ class Connection {
 
   std::unique_ptr<platform::TcpConnection> socket_;
   const std::string& downloadDir_;
+  SmallBuilds* smallBuilds_;
   const ConnectionLimits& limits_;
   Phase phase_ = Phase::Head;
   std::string received_;  // bytes read and not yet used: a partial head, pipelined requests
@@ -67,7 +69,7 @@ class Connection {
   std::unique_ptr<RequestHead> head_;  // while its body is dropped
   unsigned long long bodyLeft_ = 0;
   Reply reply_;
-  size_t replySent_ = 0;  // of reply_.bytes
+  size_t replySent_ = 0;  // of reply_.bytes and then reply_.body
   uint64_t fileSent_ = 0;
   bool lingering_ = false;  // the reply ends with a graceful close
   size_t lingerDropped_ = 0;

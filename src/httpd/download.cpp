@@ -5,6 +5,7 @@
 #include "httpd/content_sniff.h"
 #include "httpd/reply.h"
 #include "httpd/route.h"
+#include "httpd/small_builds.h"
 #include "util/logga.h"
 
 namespace vorla::httpd {
@@ -53,9 +54,19 @@ Reply textOnly(int status, std::string_view message, bool close, bool body) {
   return r;
 }
 
+// The head of a build's reply.
+std::string buildHead(const Build& build, std::string_view contentType, uint64_t size, bool close) {
+  std::string head;
+  head.reserve(256);
+  std::string disposition = "attachment; filename=";
+  disposition += build.name;
+  appendReplyHead(head, 200, {{"Content-Disposition", disposition}, {"Content-Type", contentType}}, size, close);
+  return head;
+}
+
 }  // namespace
 
-Reply download(const DownloadRequest& request, const std::string& downloadDir) {
+Reply download(const DownloadRequest& request, const std::string& downloadDir, SmallBuilds* smallBuilds) {
   const LogContext ctx;
   const bool close = !request.keepAlive;
   const bool body = request.head.method != "HEAD";
@@ -65,11 +76,19 @@ Reply download(const DownloadRequest& request, const std::string& downloadDir) {
   Logga(ctx, "", "Client requests: " + file, {"info"});
 
   const Build* build = findBuild(file);
+  if (!build) return textOnly(404, "File not found.", close, body);
   // The path comes from the table alone; the request only picks a row.
-  std::unique_ptr<platform::ReadOnlyFile> opened;
-  if (build)
-    opened = platform::ReadOnlyFile::openRegular(downloadDir + "/" + std::string(build->folder) + "/" +
-                                                 std::string(build->name));
+  std::string path = downloadDir;
+  path.append("/").append(build->folder).append("/").append(build->name);
+  Reply r;
+  r.keepOpen = !close;
+  if (const SmallBuild* copy = smallBuilds ? smallBuilds->find(path) : nullptr) {
+    r.bytes = buildHead(*build, copy->contentType, copy->bytes->size(), close);
+    if (body) r.body = copy->bytes;
+    return r;
+  }
+
+  std::unique_ptr<platform::ReadOnlyFile> opened = platform::ReadOnlyFile::openRegular(path);
   const uint64_t size = opened ? opened->size() : 0;
   const bool inline_ = size <= kInlineLimit;
   std::optional<std::string> start;
@@ -79,17 +98,17 @@ Reply download(const DownloadRequest& request, const std::string& downloadDir) {
   // The sniffer sees 512 bytes, zero-padded past the end of a short file.
   std::string header = start->substr(0, kSniffLength);
   header.resize(kSniffLength, '\0');
-  const Fields fields = {{"Content-Disposition", "attachment; filename=" + std::string(build->name)},
-                         {"Content-Type", sniffContentType(header)}};
-  Reply r;
-  r.bytes = replyHead(200, fields, size, close);
-  r.keepOpen = !close;
-  if (!body) return r;
+  std::string contentType = sniffContentType(header);
+  r.bytes = buildHead(*build, contentType, size, close);
   if (inline_) {
-    r.bytes += *start;
+    const bool whole = start->size() == size;
+    auto bytes = std::make_shared<const std::string>(std::move(*start));
+    if (smallBuilds && opened->stamp()) smallBuilds->keep(path, {*opened->stamp(), bytes, std::move(contentType)});
+    if (!body) return r;
+    r.body = std::move(bytes);
     // A file that shrank since it was opened: the reply is short, so it ends the connection.
-    if (start->size() < size) r.keepOpen = false;
-  } else {
+    if (!whole) r.keepOpen = false;
+  } else if (body) {
     r.file = std::move(opened);
     r.fileSize = size;
   }

@@ -10,10 +10,11 @@
 
 namespace vorla::httpd {
 
-// A reply as the connection sends it: bytes, then the file's first fileSize
-// bytes when there is a file.
+// A reply as the connection sends it: bytes, the body when there is one, then
+// the file's first fileSize bytes when there is a file.
 struct Reply {
-  std::string bytes;  // the head, with a text body or a small file's bytes
+  std::string bytes;  // the head, with a text body
+  std::shared_ptr<const std::string> body;  // a small build's bytes, shared with the copy kept of it
   std::unique_ptr<platform::ReadOnlyFile> file;
   uint64_t fileOffset = 0;  // where the file's part of the body starts
   uint64_t fileSize = 0;
@@ -25,7 +26,10 @@ struct DownloadRequest {
   bool keepAlive;  // whether the reply may leave the connection open
 };
 
-// Serves one request of the route.
-Reply download(const DownloadRequest& request, const std::string& downloadDir);
+class SmallBuilds;
+
+// Serves one request of the route; small builds come from and go to
+// smallBuilds when one is given.
+Reply download(const DownloadRequest& request, const std::string& downloadDir, SmallBuilds* smallBuilds = nullptr);
 
 }  // namespace vorla::httpd

@@ -1,5 +1,7 @@
 #include "httpd/reply.h"
 
+#include <charconv>
+
 namespace vorla::httpd {
 namespace {
 
@@ -15,21 +17,41 @@ std::string_view reason(int status) {
   }
 }
 
+void appendNumber(std::string& out, unsigned long long n) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
 }  // namespace
 
-std::string replyHead(int status, const Fields& fields, unsigned long long contentLength, bool close) {
-  std::string head = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason(status)) + "\r\n";
-  for (const auto& [name, value] : fields) head += name + ": " + value + "\r\n";
-  head += "Content-Length: " + std::to_string(contentLength) + "\r\n";
-  if (close) head += "Connection: close\r\n";
-  return head + "\r\n";
+void appendReplyHead(std::string& out, int status, std::initializer_list<Field> fields,
+                     unsigned long long contentLength, bool close) {
+  out += "HTTP/1.1 ";
+  appendNumber(out, static_cast<unsigned long long>(status));
+  out += ' ';
+  out += reason(status);
+  out += "\r\n";
+  for (const auto& [name, value] : fields) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+  }
+  out += "Content-Length: ";
+  appendNumber(out, contentLength);
+  out += "\r\n";
+  if (close) out += "Connection: close\r\n";
+  out += "\r\n";
 }
 
 std::string textReply(int status, std::string_view message, bool close, bool withBody) {
-  const std::string body = std::string(message) + "\n";
-  const Fields fields = {{"Content-Type", "text/plain; charset=utf-8"},
-                         {"X-Content-Type-Options", "nosniff"}};
-  return replyHead(status, fields, body.size(), close) + (withBody ? body : "");
+  std::string reply;
+  reply.reserve(160 + message.size());
+  appendReplyHead(reply, status, {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}},
+                  message.size() + 1, close);
+  if (withBody) reply.append(message).append("\n");
+  return reply;
 }
 
 }  // namespace vorla::httpd

@@ -5,6 +5,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "httpd/small_builds.h"
 #include "platform/poller.h"
 
 namespace vorla::httpd {
@@ -97,7 +98,7 @@ class Server::Loop {
     const uint64_t token = nextToken_++;
     const platform::SocketHandle handle = socket->handle();
     Entry entry;
-    entry.connection = std::make_unique<Connection>(std::move(socket), server_.downloadDir_,
+    entry.connection = std::make_unique<Connection>(std::move(socket), server_.downloadDir_, &smallBuilds_,
                                                     server_.options_.limits, now);
     if (!poller_->add(handle, token, Poller::Read)) return;
     ++server_.open_;
@@ -110,7 +111,8 @@ class Server::Loop {
     if (it == connections_.end()) return;
     Entry& entry = it->second;
     const Connection::Wait wait = entry.connection->advance(now, readable, scratch_);
-    deadlines_.erase({entry.deadline, token});
+    // The deadline's node is reused for the next one: no allocation per request.
+    auto node = deadlines_.extract({entry.deadline, token});
     if (wait.done) {
       poller_->remove(entry.connection->socket().handle());
       connections_.erase(it);
@@ -122,7 +124,12 @@ class Server::Loop {
       entry.write = wait.write;
     }
     entry.deadline = wait.deadline;
-    deadlines_.insert({wait.deadline, token});
+    if (node) {
+      node.value() = {wait.deadline, token};
+      deadlines_.insert(std::move(node));
+    } else {
+      deadlines_.insert({wait.deadline, token});
+    }
   }
 
   Server& server_;
@@ -131,6 +138,7 @@ class Server::Loop {
   std::set<std::pair<Clock::time_point, uint64_t>> deadlines_;
   uint64_t nextToken_ = 1;
   std::string scratch_;
+  SmallBuilds smallBuilds_;
   bool acceptPaused_ = false;
   Clock::time_point acceptResume_;
 };

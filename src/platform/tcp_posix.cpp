@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/sendfile.h>
@@ -32,6 +33,21 @@ IoResult ioResult(ssize_t n) {
   return {IoResult::Status::Failed};
 }
 
+std::chrono::system_clock::time_point timeOf(const timespec& t) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(t.tv_sec) +
+                                                                      std::chrono::nanoseconds(t.tv_nsec)));
+}
+
+FileStamp stampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+#ifdef __APPLE__
+          timeOf(st.st_mtimespec), timeOf(st.st_ctimespec)};
+#else
+          timeOf(st.st_mtim), timeOf(st.st_ctim)};
+#endif
+}
+
 }  // namespace
 
 TcpConnection::~TcpConnection() { ::close(fdOf(socket_)); }
@@ -43,11 +59,15 @@ IoResult TcpConnection::receive(char* buf, size_t cap) {
   return ioResult(n);
 }
 
-IoResult TcpConnection::send(std::string_view bytes) {
+IoResult TcpConnection::send(std::string_view first, std::string_view second) {
+  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = second.empty() ? 1 : 2;
   ssize_t n;
-  do n = ::send(fdOf(socket_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  do n = ::sendmsg(fdOf(socket_), &message, MSG_NOSIGNAL);
   while (n < 0 && errno == EINTR);
-  if (n == 0 && !bytes.empty()) return {IoResult::Status::WouldBlock};
+  if (n == 0 && first.size() + second.size() > 0) return {IoResult::Status::WouldBlock};
   return ioResult(n);
 }
 
@@ -136,14 +156,6 @@ TcpListener::Accepted TcpListener::tryAccept() {
   }
 }
 
-int TcpListener::port() const {
-  sockaddr_storage a{};
-  socklen_t len = sizeof a;
-  if (::getsockname(fdOf(socket_), reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
-  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
-  return ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
-}
-
 void raiseOpenFileLimit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -161,7 +173,13 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const std::string& path)
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, static_cast<uint64_t>(st.st_size)));
+  return std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(fd, static_cast<uint64_t>(st.st_size), stampOf(st)));
+}
+
+std::optional<FileStamp> ReadOnlyFile::stampAt(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return stampOf(st);
 }
 
 ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(fd_)); }

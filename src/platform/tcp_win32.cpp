@@ -50,12 +50,18 @@ IoResult TcpConnection::receive(char* buf, size_t cap) {
   return ioResult(n);
 }
 
-IoResult TcpConnection::send(std::string_view bytes) {
-  int n;
-  do n = ::send(socketOf(socket_), bytes.data(), clampedLength(bytes.size()), 0);
-  while (n < 0 && WSAGetLastError() == WSAEINTR);
-  if (n == 0 && !bytes.empty()) return {IoResult::Status::WouldBlock};
-  return ioResult(n);
+IoResult TcpConnection::send(std::string_view first, std::string_view second) {
+  WSABUF parts[2] = {{static_cast<ULONG>(clampedLength(first.size())), const_cast<char*>(first.data())},
+                     {static_cast<ULONG>(clampedLength(second.size())), const_cast<char*>(second.data())}};
+  // A first part longer than one call takes goes out alone.
+  const DWORD count = second.empty() || parts[0].len < first.size() ? 1 : 2;
+  DWORD sent = 0;
+  int rc;
+  do rc = ::WSASend(socketOf(socket_), parts, count, &sent, 0, nullptr, nullptr);
+  while (rc != 0 && WSAGetLastError() == WSAEINTR);
+  if (rc != 0) return {WSAGetLastError() == WSAEWOULDBLOCK ? IoResult::Status::WouldBlock : IoResult::Status::Failed};
+  if (sent == 0 && first.size() + second.size() > 0) return {IoResult::Status::WouldBlock};
+  return {IoResult::Status::Ok, static_cast<size_t>(sent)};
 }
 
 // What the socket does not take now is read again at the next call, which
@@ -154,14 +160,6 @@ TcpListener::Accepted TcpListener::tryAccept() {
   }
 }
 
-int TcpListener::port() const {
-  sockaddr_storage a{};
-  int len = sizeof a;
-  if (::getsockname(socketOf(socket_), reinterpret_cast<sockaddr*>(&a), &len) != 0) return -1;
-  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
-  return ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
-}
-
 // Windows has no per-process limit of open sockets to raise.
 void raiseOpenFileLimit() {}
 
@@ -185,6 +183,9 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::openRegular(const std::string& path)
   return std::unique_ptr<ReadOnlyFile>(
       new ReadOnlyFile(reinterpret_cast<std::intptr_t>(h), static_cast<uint64_t>(size.QuadPart)));
 }
+
+// A stamp would need the file opened; callers open it instead.
+std::optional<FileStamp> ReadOnlyFile::stampAt(const std::string&) { return std::nullopt; }
 
 ReadOnlyFile::~ReadOnlyFile() { CloseHandle(reinterpret_cast<HANDLE>(fd_)); }
 

@@ -32,12 +32,20 @@ size_t utf8Length(std::string_view s, size_t i) {
   return n;
 }
 
-}  // namespace
-
-std::string quote(std::string_view text) {
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
+// Appends text as a JSON string literal.
+void appendQuoted(std::string& out, std::string_view text) {
+  out += '"';
   for (size_t i = 0; i < text.size();) {
+    // Plain characters go in runs, without a look at each one's escape.
+    size_t plain = i;
+    while (plain < text.size()) {
+      const unsigned char c = static_cast<unsigned char>(text[plain]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') break;
+      ++plain;
+    }
+    out.append(text.substr(i, plain - i));
+    i = plain;
+    if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
@@ -51,14 +59,11 @@ std::string quote(std::string_view text) {
         case '<': out += "\\u003c"; break;
         case '>': out += "\\u003e"; break;
         case '&': out += "\\u0026"; break;
-        default:
-          if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-          } else {
-            out += static_cast<char>(c);
-          }
+        default: {
+          char esc[8];
+          std::snprintf(esc, sizeof esc, "\\u%04x", c);
+          out += esc;
+        }
       }
       ++i;
       continue;
@@ -77,16 +82,48 @@ std::string quote(std::string_view text) {
     }
   }
   out += '"';
+}
+
+// Appends n with at least width digits, zero-padded.
+void appendDigits(std::string& out, int n, int width) {
+  char digits[12];
+  const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  for (int pad = width - static_cast<int>(length); pad > 0; --pad) out += '0';
+  out.append(digits, length);
+}
+
+void appendRfc3339(std::string& out, const LocalTime& t) {
+  const int offset = t.offsetSeconds < 0 ? -t.offsetSeconds : t.offsetSeconds;
+  appendDigits(out, t.year, 4);
+  out += '-';
+  appendDigits(out, t.month, 2);
+  out += '-';
+  appendDigits(out, t.day, 2);
+  out += 'T';
+  appendDigits(out, t.hour, 2);
+  out += ':';
+  appendDigits(out, t.minute, 2);
+  out += ':';
+  appendDigits(out, t.second, 2);
+  out += t.offsetSeconds < 0 ? '-' : '+';
+  appendDigits(out, offset / 3600, 2);
+  out += ':';
+  appendDigits(out, (offset / 60) % 60, 2);
+}
+
+}  // namespace
+
+std::string quote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  appendQuoted(out, text);
   return out;
 }
 
 std::string rfc3339(const LocalTime& t) {
-  const int offset = t.offsetSeconds < 0 ? -t.offsetSeconds : t.offsetSeconds;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
-                t.day, t.hour, t.minute, t.second, t.offsetSeconds < 0 ? '-' : '+',
-                offset / 3600, (offset / 60) % 60);
-  return buf;
+  std::string out;
+  appendRfc3339(out, t);
+  return out;
 }
 
 std::optional<std::string> levelFor(const std::vector<std::string>& levels) {
@@ -97,9 +134,23 @@ std::optional<std::string> levelFor(const std::vector<std::string>& levels) {
 }
 
 std::string format(const Fields& f) {
-  return "{\"JobID\":" + quote(f.jobId) + ",\"caller\":" + quote(f.caller) +
-         ",\"level\":" + quote(f.level) + ",\"msg\":" + quote(f.msg) +
-         ",\"pid\":" + std::to_string(f.pid) + ",\"time\":" + quote(rfc3339(f.time)) + "}\n";
+  std::string line;
+  line.reserve(96 + f.jobId.size() + f.caller.size() + f.msg.size());
+  line += "{\"JobID\":";
+  appendQuoted(line, f.jobId);
+  line += ",\"caller\":";
+  appendQuoted(line, f.caller);
+  line += ",\"level\":";
+  appendQuoted(line, f.level);
+  line += ",\"msg\":";
+  appendQuoted(line, f.msg);
+  line += ",\"pid\":";
+  char pid[24];
+  line.append(pid, static_cast<size_t>(std::to_chars(pid, pid + sizeof pid, f.pid).ptr - pid));
+  line += ",\"time\":\"";
+  appendRfc3339(line, f.time);
+  line += "\"}\n";
+  return line;
 }
 
 std::string floatText(double value) {

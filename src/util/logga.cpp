@@ -1,7 +1,7 @@
 #include "util/logga.h"
 
+#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +15,14 @@ namespace {
 std::mutex g_seamMutex;
 LogSink g_sink;
 LogaClock g_clock;
+// Whether a test has set a seam: without one, a line takes no lock of theirs.
+std::atomic<bool> g_seamsSet{false};
+
+// The process id, asked once: the system call costs more than the rest of a line.
+long long processId() {
+  static const long long pid = platform::processId();
+  return pid;
+}
 
 logline::LocalTime now();
 std::string droppedLine(unsigned long long dropped);
@@ -28,30 +36,30 @@ class StdoutQueue {
   void push(std::string_view bytes) {
     std::lock_guard lock(mutex_);
     if (failed_) return;
-    if (queuedBytes_ + bytes.size() > kLimit) {
+    if (queued_.size() + bytes.size() > kLimit) {
       ++dropped_;
       return;
     }
-    lines_.emplace_back(bytes);
-    queuedBytes_ += bytes.size();
     if (!writer_) {
       writer_ = true;
       try {
         std::thread([this] { write(); }).detach();
       } catch (...) {
         writer_ = false;
-        lines_.pop_back();
-        queuedBytes_ -= bytes.size();
         ++dropped_;
         return;
       }
     }
-    if (idle_) ready_.notify_one();
+    queued_.append(bytes);
+    if (idle_) {
+      idle_ = false;  // one wake-up is enough until the writer waits again
+      ready_.notify_one();
+    }
   }
 
   bool flush(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return drained_.wait_for(lock, timeout, [&] { return failed_ || (lines_.empty() && dropped_ == 0 && !busy_); });
+    return drained_.wait_for(lock, timeout, [&] { return failed_ || (queued_.empty() && dropped_ == 0 && !busy_); });
   }
 
  private:
@@ -59,25 +67,24 @@ class StdoutQueue {
   static constexpr std::chrono::milliseconds kGather{2};
 
   void write() {
+    std::string batch;  // swapped with the queue, so both keep their room
     std::unique_lock lock(mutex_);
     for (;;) {
       idle_ = true;
-      ready_.wait(lock, [&] { return !lines_.empty(); });
+      ready_.wait(lock, [&] { return !queued_.empty(); });
       idle_ = false;
       // A moment for more lines to come, so that a busy server wakes this
       // thread and writes a few hundred times a second, not once a line.
       lock.unlock();
       std::this_thread::sleep_for(kGather);
       lock.lock();
-      std::string batch;
-      for (const std::string& line : lines_) batch += line;
-      lines_.clear();
-      queuedBytes_ = 0;
+      batch.swap(queued_);
       busy_ = true;
       lock.unlock();
       bool ok = platform::writeStandardOutput(batch);
+      batch.clear();
       lock.lock();
-      if (ok && lines_.empty() && dropped_ > 0) {
+      if (ok && queued_.empty() && dropped_ > 0) {
         const unsigned long long dropped = std::exchange(dropped_, 0);
         lock.unlock();
         ok = platform::writeStandardOutput(droppedLine(dropped));
@@ -86,18 +93,18 @@ class StdoutQueue {
       busy_ = false;
       if (!ok) {
         failed_ = true;
-        lines_.clear();
+        queued_.clear();
+        queued_.shrink_to_fit();
         drained_.notify_all();
         return;
       }
-      if (lines_.empty()) drained_.notify_all();
+      if (queued_.empty()) drained_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable ready_, drained_;
-  std::deque<std::string> lines_;
-  size_t queuedBytes_ = 0;
+  std::string queued_;  // whole lines
   unsigned long long dropped_ = 0;
   bool writer_ = false, idle_ = false, busy_ = false, failed_ = false;
 };
@@ -110,7 +117,7 @@ StdoutQueue& stdoutQueue() {
 
 void emit(std::string_view bytes) {
   LogSink sink;
-  {
+  if (g_seamsSet.load(std::memory_order_acquire)) {
     std::lock_guard lock(g_seamMutex);
     sink = g_sink;
   }
@@ -122,14 +129,22 @@ void emit(std::string_view bytes) {
 }
 
 logline::LocalTime now() {
-  std::chrono::system_clock::time_point tp;
-  {
+  std::chrono::system_clock::time_point tp = std::chrono::system_clock::now();
+  if (g_seamsSet.load(std::memory_order_acquire)) {
     std::lock_guard lock(g_seamMutex);
-    tp = g_clock ? g_clock() : std::chrono::system_clock::now();
+    if (g_clock) tp = g_clock();
   }
-  const platform::LocalClock c = platform::localClock(std::chrono::system_clock::to_time_t(tp));
-  return {c.fields.tm_year + 1900, c.fields.tm_mon + 1, c.fields.tm_mday, c.fields.tm_hour,
-          c.fields.tm_min,         c.fields.tm_sec,     c.offsetSeconds};
+  // The zone look-up takes a process-wide lock: each thread makes it once a second.
+  thread_local std::time_t lastSecond = -1;
+  thread_local logline::LocalTime last{};
+  const std::time_t second = std::chrono::system_clock::to_time_t(tp);
+  if (second != lastSecond) {
+    const platform::LocalClock c = platform::localClock(second);
+    last = {c.fields.tm_year + 1900, c.fields.tm_mon + 1, c.fields.tm_mday, c.fields.tm_hour,
+            c.fields.tm_min,         c.fields.tm_sec,     c.offsetSeconds};
+    lastSecond = second;
+  }
+  return last;
 }
 
 // The message text; integers and floats are printed at once and leave it empty.
@@ -155,7 +170,7 @@ std::string droppedLine(unsigned long long dropped) {
   f.caller = std::string(here.file_name()) + ":" + std::to_string(here.line());
   f.level = "warning";
   f.msg = std::to_string(dropped) + " log lines dropped: standard output did not take them";
-  f.pid = platform::processId();
+  f.pid = processId();
   f.time = now();
   return logline::format(f);
 }
@@ -167,7 +182,7 @@ bool flushLog(std::chrono::milliseconds timeout) { return stdoutQueue().flush(ti
 void Logga(const LogContext& ctx, std::string_view jsonLog, const LogValue& value,
            const std::vector<std::string>& levels, std::source_location caller) noexcept {
   try {
-    const std::string msg = messageText(value);
+    std::string msg = messageText(value);
     if (jsonLog == "false") {
       emit(msg + "\n");
       return;
@@ -178,8 +193,8 @@ void Logga(const LogContext& ctx, std::string_view jsonLog, const LogValue& valu
     if (auto it = ctx.values.find("JobID"); it != ctx.values.end()) f.jobId = it->second;
     if (caller.line() != 0) f.caller = std::string(caller.file_name()) + ":" + std::to_string(caller.line());
     f.level = *level;
-    f.msg = msg;
-    f.pid = platform::processId();
+    f.msg = std::move(msg);
+    f.pid = processId();
     f.time = now();
     emit(logline::format(f));
   } catch (...) {
@@ -190,11 +205,13 @@ void Logga(const LogContext& ctx, std::string_view jsonLog, const LogValue& valu
 void setLogSink(LogSink sink) {
   std::lock_guard lock(g_seamMutex);
   g_sink = std::move(sink);
+  g_seamsSet.store(g_sink || g_clock, std::memory_order_release);
 }
 
 void setLogaClock(LogaClock clock) {
   std::lock_guard lock(g_seamMutex);
   g_clock = std::move(clock);
+  g_seamsSet.store(g_sink || g_clock, std::memory_order_release);
 }
 
 }  // namespace vorla

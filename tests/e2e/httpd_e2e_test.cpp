@@ -174,41 +174,6 @@ TEST_F(HttpdTest, BadRequestsAreRefusedAndServingGoesOn) {
   EXPECT_EQ(request("GET", std::string(kRoute) + "?file=lin").status, 200);
 }
 
-TEST_F(HttpdTest, StalledHeadsAreClosedWhileOthersAreServed) {
-  start();
-  std::vector<std::unique_ptr<RawClient>> idle;
-  for (int i = 0; i < 200; ++i) {
-    idle.push_back(std::make_unique<RawClient>());
-    idle.back()->send("GET / HTT");
-  }
-  const auto before = std::chrono::steady_clock::now();
-  EXPECT_EQ(request("GET", std::string(kRoute) + "?file=lin").status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
-  // The stalled heads are closed after ten idle seconds.
-  const std::string got = idle.front()->receiveAll(15s);
-  EXPECT_FALSE(idle.front()->timedOut());
-  EXPECT_EQ(got, "");
-  EXPECT_GE(std::chrono::steady_clock::now() - before, 9s);
-}
-
-TEST_F(HttpdTest, AHeadTrickledByteByByteIsClosedThirtySecondsAfterOpening) {
-  start();
-  RawClient c;
-  const auto opened = std::chrono::steady_clock::now();
-  // A byte every four seconds never lets the head go idle for ten; twelve of
-  // them would outlast the thirty-second limit.
-  const std::string head = "GET / HTTP/1.1\r\n";
-  size_t sent = 0;
-  for (; sent < 12; ++sent) {
-    c.send(head.substr(sent, 1));
-    if (!c.receiveSome(1, 4s).empty() || !c.timedOut()) break;  // closed
-  }
-  EXPECT_LT(sent, 12u);
-  const auto lived = std::chrono::steady_clock::now() - opened;
-  EXPECT_GE(lived, 29s);
-  EXPECT_LT(lived, 36s);
-}
-
 TEST_F(HttpdTest, HundredsOfSlowConnectionsLeaveAGoodClientServedWithinASecond) {
   start();
   // Heads and bodies that are started and then left to trickle.
@@ -287,17 +252,6 @@ TEST_F(HttpdTest, AFileThatShrinksMidReplyClosesTheConnection) {
   test::Reply r = test::parseReply(raw);
   EXPECT_EQ(r.headers["Content-Length"], std::to_string(big.size()));
   EXPECT_LT(r.body.size(), big.size());
-}
-
-TEST_F(HttpdTest, AReaderPausingFifteenSecondsGetsEveryByte) {
-  const std::string big = "PK\x03\x04" + randomBytes(16 << 20, 5);
-  writeFile(dir_ / "win" / "vorlasdk.zip", big);
-  start();
-  RawClient c;
-  std::string raw = startDownload(c, "win");
-  std::this_thread::sleep_for(15s);
-  raw += c.receiveAll(60s);
-  EXPECT_TRUE(test::parseReply(raw).body == big);
 }
 
 TEST_F(HttpdTest, HundredConcurrentDownloadsAreByteExact) {

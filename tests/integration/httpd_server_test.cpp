@@ -156,14 +156,31 @@ TEST_F(ServerTest, AReplyTheClientStopsTakingIsClosedAtTheStallLimit) {
   EXPECT_LT(test::parseReply(raw).body.size(), big_.size());
 }
 
+// Each pause is shorter than the stall limit, all of them together far
+// longer: the limit counts from the last bytes the client took, not from the
+// start of the reply. A fixed receive buffer far smaller than the build
+// keeps the server waiting on the client through every pause; what the
+// client reads between two pauses frees enough of the server's send buffer
+// for it to go on.
 TEST_F(ServerTest, AReaderPausingBelowTheStallLimitGetsEveryByte) {
   ServerOptions o;
-  o.limits.sendStall = 1500ms;
+  o.limits.sendStall = 600ms;
   start(o);
   std::unique_ptr<RawClient> c = client();
+  const int window = 256 << 10;
+  ::setsockopt(c->fd(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
   std::string raw = startDownload(*c, "win");
-  std::this_thread::sleep_for(500ms);  // the pause under test, not a synchronisation
+  ASSERT_FALSE(raw.empty());
+  for (int pause = 0; pause < 5; ++pause) {
+    std::this_thread::sleep_for(200ms);  // the pauses under test, not a synchronisation
+    for (const size_t until = raw.size() + (3 << 19); raw.size() < until;) {
+      const std::string piece = c->receiveSome(64 << 10, 5s);
+      ASSERT_FALSE(piece.empty()) << "closed after " << raw.size() << " bytes";
+      raw += piece;
+    }
+  }
   raw += c->receiveAll(20s);
+  EXPECT_FALSE(c->timedOut());
   EXPECT_TRUE(test::parseReply(raw).body == big_);
 }
 

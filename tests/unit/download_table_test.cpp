@@ -20,6 +20,7 @@ std::string fetchWin(const std::string& downloadDir) {
   const httpd::RequestHead head{"GET", "/api/v4/vorlasdk/download/?file=win", 1, false, std::nullopt, false};
   httpd::Reply reply = httpd::download({head, false}, downloadDir);
   std::string bytes = reply.bytes;
+  if (reply.body) bytes += *reply.body;
   if (reply.file) {  // a large build's body comes from the opened file
     std::string body(reply.fileSize, '\0');
     if (reply.file->readAt(body.data(), body.size(), reply.fileOffset) != static_cast<long long>(body.size())) return {};
