@@ -24,6 +24,7 @@ set(vorla_windows_test_sources
 set(vorla_windows_support_sources
   ${CMAKE_SOURCE_DIR}/tests/support/console_capture.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/env_override.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/manual_ticks.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/temp_home.cpp)
 
 # Prints its arguments and environment: the child of the child-process tests.

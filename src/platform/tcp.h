@@ -1,8 +1,8 @@
 #pragma once
 // Plain TCP for the download server: a listener on every interface (IPv6 and
 // IPv4) and connections whose every call returns at once (non-blocking), so
-// that one thread can drive thousands of them through a Poller; read-only
-// regular files sent from the kernel's cache without passing through ours.
+// that one thread can drive thousands of them through a Poller; a read-only
+// file is sent from the kernel's cache without passing through ours.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/read_only_file.h"
+
 namespace vorla::platform {
 
 using Millis = std::chrono::milliseconds;
 
 // A socket as the system names it (a descriptor on POSIX, a SOCKET on Windows).
 using SocketHandle = std::intptr_t;
-
-class ReadOnlyFile;
 
 // What a non-blocking call did: moved `bytes` (Ok), could not move anything
 // now (WouldBlock), met the peer's end or the end of a file (Closed), or failed.
@@ -81,40 +81,5 @@ class TcpListener {
 
 // Raises the soft limit of open descriptors to the hard one.
 void raiseOpenFileLimit();
-
-// What tells one version of a file from another: the file itself (device and
-// inode), its size and when its bytes and its metadata last changed.
-struct FileStamp {
-  uint64_t device = 0, inode = 0, size = 0;
-  std::chrono::system_clock::time_point modified, changed;
-  bool operator==(const FileStamp&) const = default;
-};
-
-class ReadOnlyFile {
- public:
-  // Opens a regular file; nullptr when it cannot be opened or is not one.
-  static std::unique_ptr<ReadOnlyFile> openRegular(const std::string& path);
-  // The stamp of the regular file at the path, without opening it; nullopt
-  // when there is none or the system gives no stamp (Windows).
-  static std::optional<FileStamp> stampAt(const std::string& path);
-  ~ReadOnlyFile();
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-  // The size of the opened file (not of whatever the path names now).
-  uint64_t size() const { return size_; }
-  // The opened file's stamp as it was when opened (nullopt on Windows).
-  const std::optional<FileStamp>& stamp() const { return stamp_; }
-  // Bytes read at offset: 0 at the end of the file, -1 on an error.
-  long long readAt(char* buf, size_t cap, uint64_t offset);
-  std::intptr_t handle() const { return fd_; }
-
- private:
-  ReadOnlyFile(std::intptr_t fd, uint64_t size, std::optional<FileStamp> stamp = std::nullopt)
-      : fd_(fd), size_(size), stamp_(stamp) {}
-  std::intptr_t fd_;
-  uint64_t size_;
-  std::optional<FileStamp> stamp_;
-};
 
 }  // namespace vorla::platform

@@ -14,7 +14,7 @@ namespace {
 
 std::mutex g_seamMutex;
 LogSink g_sink;
-LogaClock g_clock;
+LogClock g_clock;
 // Whether a test has set a seam: without one, a line takes no lock of theirs.
 std::atomic<bool> g_seamsSet{false};
 
@@ -208,7 +208,7 @@ void setLogSink(LogSink sink) {
   g_seamsSet.store(g_sink || g_clock, std::memory_order_release);
 }
 
-void setLogaClock(LogaClock clock) {
+void setLogClock(LogClock clock) {
   std::lock_guard lock(g_seamMutex);
   g_clock = std::move(clock);
   g_seamsSet.store(g_sink || g_clock, std::memory_order_release);

@@ -57,10 +57,11 @@ void Logga(const LogContext& ctx, std::string_view jsonLog, const LogValue& valu
 // when the output still holds them back after the time-out.
 bool flushLog(std::chrono::milliseconds timeout);
 
-// Where the lines go (standard output by default); each call is one whole line.
+// Seams for tests. Where the lines go (standard output by default; each call
+// is one whole line) and the clock their "time" is read from.
 using LogSink = std::function<void(std::string_view)>;
 void setLogSink(LogSink sink);  // nullptr restores standard output
-using LogaClock = std::function<std::chrono::system_clock::time_point()>;
-void setLogaClock(LogaClock clock);  // nullptr restores the system clock
+using LogClock = std::function<std::chrono::system_clock::time_point()>;
+void setLogClock(LogClock clock);  // nullptr restores the system clock
 
 }  // namespace vorla

@@ -97,9 +97,9 @@ TEST(LoggaLine, FloatsAsPercentV) {
 class LoggaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setLogaClock([] { return std::chrono::system_clock::from_time_t(1'700'000'000); });
+    setLogClock([] { return std::chrono::system_clock::from_time_t(1'700'000'000); });
   }
-  void TearDown() override { setLogaClock(nullptr); }
+  void TearDown() override { setLogClock(nullptr); }
   LoggaCapture capture_;
 };
 
