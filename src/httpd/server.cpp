@@ -114,7 +114,7 @@ class Server::Loop {
     // The deadline's node is reused for the next one: no allocation per request.
     auto node = deadlines_.extract({entry.deadline, token});
     if (wait.done) {
-      poller_->remove(entry.connection->socket().handle());
+      poller_->removeClosing(entry.connection->socket().handle());
       connections_.erase(it);
       --server_.open_;
       return;

@@ -32,6 +32,9 @@ class Poller {
   virtual bool addShared(SocketHandle listener, uint64_t token) = 0;
   virtual bool modify(SocketHandle socket, uint64_t token, unsigned interest) = 0;
   virtual void remove(SocketHandle socket) = 0;
+  // The socket is closed right after: epoll drops a closed descriptor by
+  // itself, so on Linux this costs no system call.
+  virtual void removeClosing(SocketHandle socket) { remove(socket); }
   // Waits until a socket is ready, wake() is called or the time-out passes
   // (nullopt: no time-out); replaces events with what is ready.
   virtual void wait(std::vector<Event>& events, std::optional<Millis> timeout) = 0;

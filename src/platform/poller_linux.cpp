@@ -36,6 +36,8 @@ class EpollPoller final : public Poller {
     return control(EPOLL_CTL_MOD, static_cast<int>(socket), token, epollEvents(interest));
   }
   void remove(SocketHandle socket) override { ::epoll_ctl(epoll_, EPOLL_CTL_DEL, static_cast<int>(socket), nullptr); }
+  // The connections' descriptors are never duplicated: their close ends the watch.
+  void removeClosing(SocketHandle) override {}
 
   void wait(std::vector<Event>& events, std::optional<Millis> timeout) override {
     epoll_event ready[256];
