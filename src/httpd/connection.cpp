@@ -143,13 +143,24 @@ void Connection::startReply(Reply reply, Clock::time_point now) {
   lingering_ = false;
   phase_ = Phase::Reply;
   phaseStart_ = lastProgress_ = now;
+  unsentAtProgress_.reset();
+}
+
+// Whether the client took at least minDrain of what the system held for it
+// since the last progress; if so, that counts as progress.
+bool Connection::clientDrained(Clock::time_point now) {
+  const std::optional<size_t> unsent = socket_->unsentBytes();
+  if (!unsent || !unsentAtProgress_ || *unsentAtProgress_ < *unsent + limits_.minDrain) return false;
+  unsentAtProgress_ = unsent;
+  lastProgress_ = now;
+  return true;
 }
 
 bool Connection::sendReply(Clock::time_point now) {
   const std::string_view head = reply_.bytes;
   const std::string_view body = reply_.body ? std::string_view(*reply_.body) : std::string_view();
   while (replySent_ < head.size() + body.size() || (reply_.file && fileSent_ < reply_.fileSize)) {
-    if (now >= lastProgress_ + limits_.sendStall) {
+    if (now >= lastProgress_ + limits_.sendStall && !clientDrained(now)) {
       // What the client did not take is dropped, not left to the system to send.
       socket_->resetOnClose();
       phase_ = Phase::Done;
@@ -161,7 +172,13 @@ bool Connection::sendReply(Clock::time_point now) {
                                                                        reply_.fileSize - fileSent_)
                        : replySent_ < head.size() ? socket_->send(head.substr(replySent_), body)
                                                   : socket_->send(body.substr(replySent_ - head.size()));
-    if (r.status == Status::WouldBlock) return false;
+    if (r.status == Status::WouldBlock) {
+      // The system holds all it takes: this thread is woken only once the
+      // client has taken a good part of it, so the client's reading shows
+      // in how much the system still holds, asked when the stall limit comes.
+      unsentAtProgress_ = socket_->unsentBytes();
+      return false;
+    }
     if (r.status != Status::Ok) {  // gone, or the file shrank: the short reply ends the connection
       phase_ = Phase::Done;
       return true;

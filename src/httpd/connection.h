@@ -6,6 +6,7 @@
 // for long.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "httpd/download.h"
@@ -20,7 +21,11 @@ struct ConnectionLimits {
   platform::Millis headIdle{10'000};   // between bytes of an incomplete head or of a body to drop
   platform::Millis headTotal{30'000};  // from the start of waiting for a head
   platform::Millis bodyTotal{30'000};  // for a whole body to drop
-  platform::Millis sendStall{60'000};  // a reply of which the client takes nothing
+  platform::Millis sendStall{60'000};  // a reply of which the client takes less than minDrain
+  // What a client must take of the bytes the system holds for it, within
+  // each sendStall, to count as reading: a slow but steady reader keeps its
+  // download, one that takes a byte now and then does not.
+  size_t minDrain = 16 * 1024;
   platform::Millis linger{1'000};      // draining input after a refusal, before closing
   unsigned long long maxDiscardedBody = 1 << 20;  // larger bodies get 413
 };
@@ -51,6 +56,7 @@ class Connection {
   bool readHead(Clock::time_point now, std::string& scratch);
   bool dropBody(Clock::time_point now, std::string& scratch);
   bool sendReply(Clock::time_point now);
+  bool clientDrained(Clock::time_point now);
   bool linger(Clock::time_point now, std::string& scratch);
   void startHead(Clock::time_point now);
   void startReply(Reply reply, Clock::time_point now);
@@ -71,6 +77,7 @@ class Connection {
   Reply reply_;
   size_t replySent_ = 0;  // of reply_.bytes and then reply_.body
   uint64_t fileSent_ = 0;
+  std::optional<size_t> unsentAtProgress_;  // what the system held for the client at the last progress
   bool lingering_ = false;  // the reply ends with a graceful close
   size_t lingerDropped_ = 0;
 };

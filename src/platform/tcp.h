@@ -46,6 +46,9 @@ class TcpConnection {
   void shutdownSending();
   // Makes the close a reset that drops whatever the peer has not taken yet.
   void resetOnClose();
+  // The bytes sent that the system still holds because the peer has not
+  // taken them yet; nullopt where the system does not tell (Windows).
+  std::optional<size_t> unsentBytes() const;
   SocketHandle handle() const { return socket_; }
 
  private:

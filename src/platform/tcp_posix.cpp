@@ -2,12 +2,14 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <linux/sockios.h>
 #include <sys/sendfile.h>
 #endif
 
@@ -54,6 +56,19 @@ IoResult TcpConnection::send(std::string_view first, std::string_view second) {
   while (n < 0 && errno == EINTR);
   if (n == 0 && first.size() + second.size() > 0) return {IoResult::Status::WouldBlock};
   return ioResult(n);
+}
+
+std::optional<size_t> TcpConnection::unsentBytes() const {
+  int queued = 0;
+#if defined(__linux__)
+  if (::ioctl(fdOf(socket_), SIOCOUTQ, &queued) != 0) return std::nullopt;
+#elif defined(__APPLE__)
+  socklen_t length = sizeof queued;
+  if (::getsockopt(fdOf(socket_), SOL_SOCKET, SO_NWRITE, &queued, &length) != 0) return std::nullopt;
+#else
+  return std::nullopt;
+#endif
+  return queued < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(queued));
 }
 
 IoResult TcpConnection::sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t count) {

@@ -66,6 +66,9 @@ IoResult TcpConnection::send(std::string_view first, std::string_view second) {
 
 // What the socket does not take now is read again at the next call, which
 // starts where the caller has got to.
+// Windows does not say how much of what was sent the peer has not taken.
+std::optional<size_t> TcpConnection::unsentBytes() const { return std::nullopt; }
+
 IoResult TcpConnection::sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t count) {
   // Large pieces, but bounded so that one client cannot keep the thread long.
   const uint64_t piece = std::min<uint64_t>(count, 4u << 20);

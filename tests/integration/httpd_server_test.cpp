@@ -184,6 +184,49 @@ TEST_F(ServerTest, AReaderPausingBelowTheStallLimitGetsEveryByte) {
   EXPECT_TRUE(test::parseReply(raw).body == big_);
 }
 
+struct SlowReader {
+  const char* name;
+  size_t piece;                   // taken at each step
+  std::chrono::milliseconds step;
+  bool keepsTheDownload;
+};
+
+void PrintTo(const SlowReader& r, std::ostream* os) { *os << r.name; }
+
+class ServerSlowReader : public ServerTest, public ::testing::WithParamInterface<SlowReader> {};
+
+// The system holds megabytes for a client and wakes the server only once a
+// good part of them is taken, long after the stall limit for a slow reader:
+// what the client took of them counts as progress when it is at least
+// minDrain per stall period, and a reader that takes less is cut.
+TEST_P(ServerSlowReader, KeepsItsDownloadOnlyWhenItTakesEnoughPerStallPeriod) {
+  const SlowReader& r = GetParam();
+  ServerOptions o;
+  o.limits.sendStall = 200ms;
+  o.limits.minDrain = 16 << 10;
+  start(o);
+  std::unique_ptr<RawClient> c = client();
+  const int window = 64 << 10;
+  ::setsockopt(c->fd(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+  std::string raw = startDownload(*c, "win");
+  ASSERT_FALSE(raw.empty());
+  // Seven stall periods of slow reading: the reading under test, not a synchronisation.
+  for (const auto until = SteadyClock::now() + 1400ms; SteadyClock::now() < until;) {
+    std::this_thread::sleep_for(r.step);
+    const std::string piece = c->receiveSome(r.piece, 5s);
+    if (piece.empty()) break;
+    raw += piece;
+  }
+  raw += c->receiveAll(20s);
+  EXPECT_FALSE(c->timedOut());
+  EXPECT_EQ(test::parseReply(raw).body == big_, r.keepsTheDownload) << raw.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ServerSlowReader,
+                         ::testing::Values(SlowReader{"SteadyAt640KBps", 32 << 10, 50ms, true},
+                                           SlowReader{"TrickleAt10KBps", 1 << 10, 100ms, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(ServerTest, HundredsOfSlowConnectionsLeaveAGoodClientServedAtOnce) {
   start(ServerOptions{});  // the real limits: the slow ones stay for their seconds
   std::vector<std::unique_ptr<RawClient>> slow;
