@@ -1,6 +1,6 @@
 #include "httpd/reply.h"
 
-#include <charconv>
+#include "util/strings.h"
 
 namespace vorla::httpd {
 namespace {
@@ -17,18 +17,12 @@ std::string_view reason(int status) {
   }
 }
 
-void appendNumber(std::string& out, unsigned long long n) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
-}
-
 }  // namespace
 
 void appendReplyHead(std::string& out, int status, std::initializer_list<Field> fields,
                      unsigned long long contentLength, bool close) {
   out += "HTTP/1.1 ";
-  appendNumber(out, static_cast<unsigned long long>(status));
+  util::appendDecimal(out, status);
   out += ' ';
   out += reason(status);
   out += "\r\n";
@@ -39,7 +33,7 @@ void appendReplyHead(std::string& out, int status, std::initializer_list<Field> 
     out += "\r\n";
   }
   out += "Content-Length: ";
-  appendNumber(out, contentLength);
+  util::appendDecimal(out, contentLength);
   out += "\r\n";
   if (close) out += "Connection: close\r\n";
   out += "\r\n";

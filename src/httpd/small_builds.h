@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tcp.h"
+#include "platform/read_only_file.h"
 
 namespace vorla::httpd {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/strings.h"
+
 namespace vorla::logline {
 namespace {
 
@@ -86,10 +88,10 @@ void appendQuoted(std::string& out, std::string_view text) {
 
 // Appends n with at least width digits, zero-padded.
 void appendDigits(std::string& out, int n, int width) {
-  char digits[12];
-  const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-  for (int pad = width - static_cast<int>(length); pad > 0; --pad) out += '0';
-  out.append(digits, length);
+  const size_t at = out.size();
+  util::appendDecimal(out, n);
+  const size_t length = out.size() - at;
+  if (length < static_cast<size_t>(width)) out.insert(at, static_cast<size_t>(width) - length, '0');
 }
 
 void appendRfc3339(std::string& out, const LocalTime& t) {
@@ -145,8 +147,7 @@ std::string format(const Fields& f) {
   line += ",\"msg\":";
   appendQuoted(line, f.msg);
   line += ",\"pid\":";
-  char pid[24];
-  line.append(pid, static_cast<size_t>(std::to_chars(pid, pid + sizeof pid, f.pid).ptr - pid));
+  util::appendDecimal(line, f.pid);
   line += ",\"time\":\"";
   appendRfc3339(line, f.time);
   line += "\"}\n";

@@ -72,6 +72,12 @@ class ServerTest : public ::testing::Test {
     return o;
   }
   std::unique_ptr<RawClient> client() { return std::make_unique<RawClient>(false, port_); }
+  // A client whose receive buffer is fixed at `window` bytes, far smaller than the build.
+  std::unique_ptr<RawClient> clientWithWindow(int window) {
+    std::unique_ptr<RawClient> c = client();
+    ::setsockopt(c->fd(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    return c;
+  }
   test::Reply get(const std::string& file) { return test::request("GET", std::string(kRoute) + "?file=" + file, false, port_); }
 
   fs::path dir_;
@@ -166,9 +172,7 @@ TEST_F(ServerTest, AReaderPausingBelowTheStallLimitGetsEveryByte) {
   ServerOptions o;
   o.limits.sendStall = 600ms;
   start(o);
-  std::unique_ptr<RawClient> c = client();
-  const int window = 256 << 10;
-  ::setsockopt(c->fd(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+  std::unique_ptr<RawClient> c = clientWithWindow(256 << 10);
   std::string raw = startDownload(*c, "win");
   ASSERT_FALSE(raw.empty());
   for (int pause = 0; pause < 5; ++pause) {
@@ -205,9 +209,7 @@ TEST_P(ServerSlowReader, KeepsItsDownloadOnlyWhenItTakesEnoughPerStallPeriod) {
   o.limits.sendStall = 200ms;
   o.limits.minDrain = 16 << 10;
   start(o);
-  std::unique_ptr<RawClient> c = client();
-  const int window = 64 << 10;
-  ::setsockopt(c->fd(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+  std::unique_ptr<RawClient> c = clientWithWindow(64 << 10);
   std::string raw = startDownload(*c, "win");
   ASSERT_FALSE(raw.empty());
   // Seven stall periods of slow reading: the reading under test, not a synchronisation.
