@@ -7,9 +7,11 @@
 # while 5,000 idle connections are held (opened, a few bytes of a head, one
 # more byte every 5 s, reopened when closed); three rounds, medians. vorlasdk's
 # VmRSS and RssAnon are sampled every 100 ms: the growth under the 1 GB load
-# and the cost of the idle connections are printed. Not part of CI. Goals: at
-# least 1.0x nginx on every row, the idle connections at most 64 MB in all,
-# the growth under 1 GB x 50 at most 16 MB.
+# and the cost of the idle connections are printed. Each row also shows the
+# TCP packets that went either way per MB served (in the idle row the holders'
+# count too): how finely the bytes were cut, which the throughput of a shared
+# machine hides. Not part of CI. Goals: at least 1.0x nginx on every row, the
+# idle connections at most 64 MB in all, the growth under 1 GB x 50 at most 16 MB.
 #   bench/httpd.sh [seconds per run, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -110,17 +112,22 @@ while True:
 PY
 }
 
-# "MB/s requests/s" of one wrk run.
+# The TCP packets sent in the namespace so far, both ways (OutSegs).
+packets() { awk '/^Tcp:/{if (seen) print $12; seen=1}' /proc/net/snmp; }
+
+# "MB/s requests/s packets-per-MB" of one wrk run.
 run() {
-  local conns=$1 url=$2; shift 2
-  wrk -t2 -c"$conns" -d"${duration}s" --timeout 120s "$@" "$url" |
-    awk '/Transfer\/sec/{v=$2; u=v; gsub(/[0-9.]/,"",u); gsub(/[A-Za-z]/,"",v);
+  local conns=$1 url=$2 before after; shift 2
+  before=$(packets)
+  wrk -t2 -c"$conns" -d"${duration}s" --timeout 120s "$@" "$url" >"$work/wrk.txt"
+  after=$(packets)
+  awk -v p=$((after - before)) -v d="$duration" '/Transfer\/sec/{v=$2; u=v; gsub(/[0-9.]/,"",u); gsub(/[A-Za-z]/,"",v);
          f=(u=="GB")?1024:(u=="MB")?1:(u=="KB")?1/1024:1/1048576; t=v*f}
-         /Requests\/sec/{q=$2} END{printf "%.1f %.0f\n", t, q}'
+         /Requests\/sec/{q=$2} END{printf "%.1f %.0f %.0f\n", t, q, t > 0 ? p / (t * d) : 0}' "$work/wrk.txt"
 }
 median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
 
-printf '%-28s %14s %12s %14s %12s %7s\n' load "vorlasdk MB/s" "req/s" "nginx MB/s" "req/s" ratio
+printf '%-28s %14s %10s %9s %14s %10s %9s %7s\n' load "vorlasdk MB/s" "req/s" "pkt/MB" "nginx MB/s" "req/s" "pkt/MB" ratio
 idle_cost=""
 growth_1g=""
 for load in "50 win/vorlasdk.zip win keep" "16 lin/vorlasdk lin keep" "16 mac/vorlasdk mac close" \
@@ -140,18 +147,19 @@ for load in "50 win/vorlasdk.zip win keep" "16 lin/vorlasdk lin keep" "16 mac/vo
     idle_cost=$(( $(sample | cut -d' ' -f1) - before ))
   fi
   since=$(date +%s%N)
-  v=() vq=() n=() nq=()
+  v=() vq=() vp=() n=() nq=() np=()
   for round in 1 2 3; do
-    read -r a b < <(run "$conns" "http://127.0.0.1:8090/api/v4/vorlasdk/download/?file=$file" "${extra[@]}")
-    v+=("$a") vq+=("$b")
-    read -r a b < <(run "$conns" "http://127.0.0.1:8091/$path" "${extra[@]}")
-    n+=("$a") nq+=("$b")
+    read -r a b c < <(run "$conns" "http://127.0.0.1:8090/api/v4/vorlasdk/download/?file=$file" "${extra[@]}")
+    v+=("$a") vq+=("$b") vp+=("$c")
+    read -r a b c < <(run "$conns" "http://127.0.0.1:8091/$path" "${extra[@]}")
+    n+=("$a") nq+=("$b") np+=("$c")
   done
   [[ $path == win/* ]] && growth_1g=$(( $(peak_since "$since") - idle_rss ))
   for h in "${holders[@]}"; do kill "$h" 2>/dev/null || true; done
   vm=$(printf '%s\n' "${v[@]}" | median) nm=$(printf '%s\n' "${n[@]}" | median)
   vqm=$(printf '%s\n' "${vq[@]}" | median) nqm=$(printf '%s\n' "${nq[@]}" | median)
-  printf '%-28s %14s %12s %14s %12s %7s\n' "$label" "$vm" "$vqm" "$nm" "$nqm" \
+  vpm=$(printf '%s\n' "${vp[@]}" | median) npm=$(printf '%s\n' "${np[@]}" | median)
+  printf '%-28s %14s %10s %9s %14s %10s %9s %7s\n' "$label" "$vm" "$vqm" "$vpm" "$nm" "$nqm" "$npm" \
     "$(awk -v a="$vm" -v b="$nm" 'BEGIN{printf "%.2f", a/b}')"
 done
 

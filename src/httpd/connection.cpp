@@ -157,8 +157,16 @@ bool Connection::clientDrained(Clock::time_point now) {
 }
 
 bool Connection::sendReply(Clock::time_point now) {
+  using AfterSend = platform::TcpConnection::AfterSend;
   const std::string_view head = reply_.bytes;
   const std::string_view body = reply_.body ? std::string_view(*reply_.body) : std::string_view();
+  // A file's head and pieces go out in full packets; the tail when the reply ends.
+  if (reply_.file && !segmentsHeld_) {
+    socket_->holdPartialSegments(true);
+    segmentsHeld_ = true;
+  }
+  // A reply in memory that ends the connection goes out with the end, in one packet.
+  const AfterSend after = !reply_.file && (!reply_.keepOpen || lingering_) ? AfterSend::Ending : AfterSend::Open;
   while (replySent_ < head.size() + body.size() || (reply_.file && fileSent_ < reply_.fileSize)) {
     if (now >= lastProgress_ + limits_.sendStall && !clientDrained(now)) {
       // What the client did not take is dropped, not left to the system to send.
@@ -170,8 +178,8 @@ bool Connection::sendReply(Clock::time_point now) {
     const bool inMemory = replySent_ < head.size() + body.size();
     const IoResult r = !inMemory                   ? socket_->sendFile(*reply_.file, reply_.fileOffset + fileSent_,
                                                                        reply_.fileSize - fileSent_)
-                       : replySent_ < head.size() ? socket_->send(head.substr(replySent_), body)
-                                                  : socket_->send(body.substr(replySent_ - head.size()));
+                       : replySent_ < head.size() ? socket_->send(head.substr(replySent_), body, after)
+                                                  : socket_->send(body.substr(replySent_ - head.size()), {}, after);
     if (r.status == Status::WouldBlock) {
       // The system holds all it takes: this thread is woken only once the
       // client has taken a good part of it, so the client's reading shows
@@ -189,6 +197,10 @@ bool Connection::sendReply(Clock::time_point now) {
   }
   const bool keepOpen = reply_.keepOpen && !lingering_;
   reply_ = Reply{};
+  if (segmentsHeld_) {
+    if (keepOpen) socket_->holdPartialSegments(false);  // a close sends the tail by itself
+    segmentsHeld_ = false;
+  }
   if (lingering_) {
     socket_->shutdownSending();
     phase_ = Phase::Linger;

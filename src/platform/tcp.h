@@ -34,14 +34,23 @@ class TcpConnection {
   TcpConnection(const TcpConnection&) = delete;
   TcpConnection& operator=(const TcpConnection&) = delete;
 
+  // What follows a send: more bytes or another reply (Open), or the end of
+  // the connection at once (Ending), so that the system may keep the last
+  // bytes back to go out in one packet with the end.
+  enum class AfterSend { Open, Ending };
+
   // Reads what has arrived, at most cap bytes.
   IoResult receive(char* buf, size_t cap);
   // Sends what the socket takes now of first and then of second, in one
   // call; a peer that is gone never raises a signal.
-  IoResult send(std::string_view first, std::string_view second = {});
+  IoResult send(std::string_view first, std::string_view second = {}, AfterSend after = AfterSend::Open);
   // Sends up to count bytes of the file from offset, as the socket takes them;
   // Closed when the file ends before offset (it shrank while served).
   IoResult sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t count);
+  // While held, only whole segments go out: a head and a file's pieces fill
+  // full packets, and what is left goes out once let go (or with the end).
+  // Linux only; elsewhere nothing is held.
+  void holdPartialSegments(bool hold);
   // Ends the sending side (the peer reads the end of the stream).
   void shutdownSending();
   // Makes the close a reset that drops whatever the peer has not taken yet.

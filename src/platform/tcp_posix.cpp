@@ -46,13 +46,20 @@ IoResult TcpConnection::receive(char* buf, size_t cap) {
   return ioResult(n);
 }
 
-IoResult TcpConnection::send(std::string_view first, std::string_view second) {
+IoResult TcpConnection::send(std::string_view first, std::string_view second, AfterSend after) {
   iovec parts[2] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
   msghdr message{};
   message.msg_iov = parts;
   message.msg_iovlen = second.empty() ? 1 : 2;
+  int flags = MSG_NOSIGNAL;
+#ifdef MSG_MORE
+  // The close or shutdown that follows sends the rest, the end in the same packet.
+  if (after == AfterSend::Ending) flags |= MSG_MORE;
+#else
+  (void)after;
+#endif
   ssize_t n;
-  do n = ::sendmsg(fdOf(socket_), &message, MSG_NOSIGNAL);
+  do n = ::sendmsg(fdOf(socket_), &message, flags);
   while (n < 0 && errno == EINTR);
   if (n == 0 && first.size() + second.size() > 0) return {IoResult::Status::WouldBlock};
   return ioResult(n);
@@ -85,6 +92,15 @@ IoResult TcpConnection::sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t c
   const long long got = file.readAt(buf, std::min(piece, sizeof buf), offset);
   if (got <= 0) return {got == 0 ? IoResult::Status::Closed : IoResult::Status::Failed};
   return send(std::string_view(buf, static_cast<size_t>(got)));
+#endif
+}
+
+void TcpConnection::holdPartialSegments(bool hold) {
+#ifdef __linux__
+  const int on = hold ? 1 : 0;
+  ::setsockopt(fdOf(socket_), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+#else
+  (void)hold;  // macOS's TCP_NOPUSH does not send what it held when let go
 #endif
 }
 

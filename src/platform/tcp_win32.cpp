@@ -50,7 +50,7 @@ IoResult TcpConnection::receive(char* buf, size_t cap) {
   return ioResult(n);
 }
 
-IoResult TcpConnection::send(std::string_view first, std::string_view second) {
+IoResult TcpConnection::send(std::string_view first, std::string_view second, AfterSend) {
   WSABUF parts[2] = {{static_cast<ULONG>(clampedLength(first.size())), const_cast<char*>(first.data())},
                      {static_cast<ULONG>(clampedLength(second.size())), const_cast<char*>(second.data())}};
   // A first part longer than one call takes goes out alone.
@@ -91,6 +91,8 @@ IoResult TcpConnection::sendFile(ReadOnlyFile& file, uint64_t offset, uint64_t c
   }
   return {IoResult::Status::Ok, static_cast<size_t>(sent)};
 }
+
+void TcpConnection::holdPartialSegments(bool) {}
 
 void TcpConnection::shutdownSending() { ::shutdown(socketOf(socket_), SD_SEND); }
 

@@ -263,6 +263,26 @@ TEST_F(ServerTest, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_TRUE(test::parseReply(all.substr(starts[3])).body == big_);
 }
 
+// A build sent from its file leaves the connection open for the next request.
+TEST_F(ServerTest, AConnectionServesTheNextRequestAfterABuildFromItsFile) {
+  start(ServerOptions{});
+  std::unique_ptr<RawClient> c = client();
+  c->send("GET " + std::string(kRoute) + "?file=win HTTP/1.1\r\n\r\n");
+  std::string reply;
+  const auto whole = [&] {
+    const size_t head = reply.find("\r\n\r\n");
+    return head != std::string::npos && reply.size() >= head + 4 + big_.size();
+  };
+  while (!whole()) {
+    const std::string more = c->receiveSome(1 << 20);
+    ASSERT_FALSE(more.empty()) << "ended after " << reply.size() << " bytes";
+    reply += more;
+  }
+  EXPECT_TRUE(test::parseReply(reply).body == big_);
+  c->send("GET " + std::string(kRoute) + "?file=lin HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(test::parseReply(c->receiveAll(5s)).body, "linux build\n");
+}
+
 TEST_F(ServerTest, BeyondTheCapNewConnectionsAreClosedUntilOneEnds) {
   ServerOptions o;
   o.maxConnections = 10;
