@@ -123,7 +123,7 @@ run() {
   after=$(packets)
   awk -v p=$((after - before)) -v d="$duration" '/Transfer\/sec/{v=$2; u=v; gsub(/[0-9.]/,"",u); gsub(/[A-Za-z]/,"",v);
          f=(u=="GB")?1024:(u=="MB")?1:(u=="KB")?1/1024:1/1048576; t=v*f}
-         /Requests\/sec/{q=$2} END{printf "%.1f %.0f %.0f\n", t, q, t > 0 ? p / (t * d) : 0}' "$work/wrk.txt"
+         /Requests\/sec/{q=$2} END{printf "%.1f %.0f %.0f\n", t, q, (t > 0 ? p / (t * d) : 0)}' "$work/wrk.txt"
 }
 median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
 
