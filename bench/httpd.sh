@@ -5,7 +5,8 @@
 # wrk loads each server in turn: 1 GB x 50 connections, 10 MB x 16, 5 KB x 16
 # with a new connection per request, 5 KB x 16 with keep-alive, and 5 KB x 16
 # while 5,000 idle connections are held (opened, a few bytes of a head, one
-# more byte every 5 s, reopened when closed); three rounds, medians. vorlasdk's
+# more byte every 5 s, reopened when closed); after a short unmeasured load,
+# three rounds in alternating order, medians. vorlasdk's
 # VmRSS and RssAnon are sampled every 100 ms: the growth under the 1 GB load
 # and the cost of the idle connections are printed. Each row also shows the
 # TCP packets that went either way per MB served (in the idle row the holders'
@@ -33,6 +34,7 @@ fi
 work=$PWD/build/bench-httpd
 data=$work/data
 mkdir -p "$data"/{win,lin,mac,logs}
+rm -f "$data"/logs/*
 truncate -s 1G "$data/win/vorlasdk.zip"
 head -c 10M /dev/urandom >"$data/lin/vorlasdk"
 head -c 5K /dev/urandom >"$data/mac/vorlasdk"
@@ -148,11 +150,18 @@ for load in "50 win/vorlasdk.zip win keep" "16 lin/vorlasdk lin keep" "16 mac/vo
   fi
   since=$(date +%s%N)
   v=() vq=() vp=() n=() nq=() np=()
+  ours="http://127.0.0.1:8090/api/v4/vorlasdk/download/?file=$file" theirs="http://127.0.0.1:8091/$path"
+  # A short load of each first, unmeasured; then the server that goes first
+  # changes from round to round, so that neither always meets the sockets
+  # that the other left waiting to close.
+  for url in "$ours" "$theirs"; do wrk -t2 -c"$conns" -d2s --timeout 120s "${extra[@]}" "$url" >/dev/null; done
   for round in 1 2 3; do
-    read -r a b c < <(run "$conns" "http://127.0.0.1:8090/api/v4/vorlasdk/download/?file=$file" "${extra[@]}")
-    v+=("$a") vq+=("$b") vp+=("$c")
-    read -r a b c < <(run "$conns" "http://127.0.0.1:8091/$path" "${extra[@]}")
-    n+=("$a") nq+=("$b") np+=("$c")
+    order=("$ours" "$theirs")
+    (( round % 2 == 0 )) && order=("$theirs" "$ours")
+    for url in "${order[@]}"; do
+      read -r a b c < <(run "$conns" "$url" "${extra[@]}")
+      if [[ $url == "$ours" ]]; then v+=("$a") vq+=("$b") vp+=("$c"); else n+=("$a") nq+=("$b") np+=("$c"); fi
+    done
   done
   [[ $path == win/* ]] && growth_1g=$(( $(peak_since "$since") - idle_rss ))
   for h in "${holders[@]}"; do kill "$h" 2>/dev/null || true; done
