@@ -168,8 +168,11 @@ for load in "50 win/vorlasdk.zip win keep" "16 lin/vorlasdk lin keep" "16 mac/vo
   vm=$(printf '%s\n' "${v[@]}" | median) nm=$(printf '%s\n' "${n[@]}" | median)
   vqm=$(printf '%s\n' "${vq[@]}" | median) nqm=$(printf '%s\n' "${nq[@]}" | median)
   vpm=$(printf '%s\n' "${vp[@]}" | median) npm=$(printf '%s\n' "${np[@]}" | median)
+  # The ratio of MB/s for the large builds; of requests/s for the 5 KB one,
+  # whose reply heads differ in size between the two servers.
+  if [[ $file == mac ]]; then ours=$vqm theirs=$nqm; else ours=$vm theirs=$nm; fi
   printf '%-28s %14s %10s %9s %14s %10s %9s %7s\n' "$label" "$vm" "$vqm" "$vpm" "$nm" "$nqm" "$npm" \
-    "$(awk -v a="$vm" -v b="$nm" 'BEGIN{printf "%.2f", a/b}')"
+    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN{printf "%.2f", a/b}')"
 done
 
 read -r peak_rss peak_anon < <(awk '$2>r{r=$2} $3>a{a=$3} END{print r, a}' "$work/rss.txt")
