@@ -144,6 +144,8 @@ void Connection::startReply(Reply reply, Clock::time_point now) {
   phase_ = Phase::Reply;
   phaseStart_ = lastProgress_ = now;
   unsentAtProgress_.reset();
+  // A file's head and pieces go out in full packets; the tail when the reply ends.
+  if (reply_.file) socket_->holdPartialSegments(true);
 }
 
 // Whether the client took at least minDrain of what the system held for it
@@ -160,11 +162,6 @@ bool Connection::sendReply(Clock::time_point now) {
   using AfterSend = platform::TcpConnection::AfterSend;
   const std::string_view head = reply_.bytes;
   const std::string_view body = reply_.body ? std::string_view(*reply_.body) : std::string_view();
-  // A file's head and pieces go out in full packets; the tail when the reply ends.
-  if (reply_.file && !segmentsHeld_) {
-    socket_->holdPartialSegments(true);
-    segmentsHeld_ = true;
-  }
   // A reply in memory that ends the connection goes out with the end, in one packet.
   const AfterSend after = !reply_.file && (!reply_.keepOpen || lingering_) ? AfterSend::Ending : AfterSend::Open;
   while (replySent_ < head.size() + body.size() || (reply_.file && fileSent_ < reply_.fileSize)) {
@@ -196,11 +193,9 @@ bool Connection::sendReply(Clock::time_point now) {
     lastProgress_ = now;
   }
   const bool keepOpen = reply_.keepOpen && !lingering_;
+  // A close sends the held tail of a file by itself.
+  if (reply_.file && keepOpen) socket_->holdPartialSegments(false);
   reply_ = Reply{};
-  if (segmentsHeld_) {
-    if (keepOpen) socket_->holdPartialSegments(false);  // a close sends the tail by itself
-    segmentsHeld_ = false;
-  }
   if (lingering_) {
     socket_->shutdownSending();
     phase_ = Phase::Linger;

@@ -79,7 +79,6 @@ class Connection {
   uint64_t fileSent_ = 0;
   std::optional<size_t> unsentAtProgress_;  // what the system held for the client at the last progress
   bool lingering_ = false;  // the reply ends with a graceful close
-  bool segmentsHeld_ = false;  // the socket sends whole segments only, for a file reply
   size_t lingerDropped_ = 0;
 };
 

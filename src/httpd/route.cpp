@@ -38,10 +38,10 @@ std::optional<std::string> percentDecode(std::string_view s, bool plusIsSpace) {
 std::optional<std::string> normalisedPath(std::string_view target) {
   const std::string_view raw = target.substr(0, target.find('?'));
   // Most paths have nothing to decode or resolve: they are their own form.
-  if (raw.starts_with('/') && raw.find_first_of("%") == std::string_view::npos &&
-      raw.find("//") == std::string_view::npos && raw.find("/.") == std::string_view::npos)
+  if (raw.starts_with('/') && raw.find('%') == std::string_view::npos && raw.find("//") == std::string_view::npos &&
+      raw.find("/.") == std::string_view::npos)
     return std::string(raw);
-  std::optional<std::string> decoded = percentDecode(target.substr(0, target.find('?')), false);
+  std::optional<std::string> decoded = percentDecode(raw, false);
   if (!decoded) return std::nullopt;
   std::vector<std::string_view> segments;
   std::string_view rest = *decoded;

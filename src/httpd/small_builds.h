@@ -37,6 +37,8 @@ class SmallBuilds {
     std::string path;
     SmallBuild build;
   };
+  std::vector<Entry>::iterator entryFor(const std::string& path);
+
   WallClock clock_;
   std::vector<Entry> entries_;  // one per row of the download table at most
 };
