@@ -46,12 +46,15 @@ run_suite() {
 # (the test binary of this build holds only those, labelled "threads"; see
 # tests/CMakeLists.txt). Any report fails its test; tests/tsan.supp lists what
 # the uninstrumented libraries cause.
+# A client that must read a steady 640 KB/s cannot hold that rate instrumented;
+# the same server code is checked by the slower readers of that table.
+tsan_excluded='SteadyAt640KBps'
 run_thread_suite() {
   local dir=build-tsan start=$SECONDS
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_WERROR=ON -DVORLA_TSAN=ON "${launcher[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs" --target vorla_tests
   TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp second_deadlock_stack=1 history_size=4" \
-    run_ctest "$dir" -L threads
+    run_ctest "$dir" -L threads -E "$tsan_excluded"
   echo "ThreadSanitizer stage (build and tests): $((SECONDS - start)) s"
 }
 
