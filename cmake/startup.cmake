@@ -8,7 +8,7 @@
 # Only the program is linked this way: the tests and the simulator keep the
 # shared libraries, which link faster. VORLA_STATIC_DEPS=OFF gives the fully
 # dynamic program for distributions that want it.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT VORLA_SANITIZE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT VORLA_SANITIZE AND NOT VORLA_TSAN)
   set(VORLA_STATIC_DEPS_DEFAULT ON)
 else()
   set(VORLA_STATIC_DEPS_DEFAULT OFF)

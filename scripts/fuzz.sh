@@ -16,6 +16,8 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
+# Leaks count as findings, but those of the system's libraries listed there.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for dir in tests/fuzz/corpus/*/; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite: once on the Release program
 # that the packages ship (then builds the packages), once under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Warnings are errors in both builds. Tests that need a Secret
+# and UndefinedBehaviorSanitizer with LeakSanitizer, and the threaded parts once
+# more under ThreadSanitizer. Warnings are errors in every build. Tests that need a Secret
 # Service run inside a private D-Bus session with a fresh, unlocked keyring
 # (its own data directory, so no earlier keyring with another password is found);
 # the bus listens on a socket file, reachable from the tests' network namespaces.
@@ -21,18 +22,40 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-run_suite() {
-  local dir=$1 type=$2; shift 2
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DVORLA_WERROR=ON "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+# ctest in the build folder with the given arguments, inside the private bus.
+run_ctest() {
+  local dir=$1; shift
   local keyring_home rc=0
   keyring_home=$(mktemp -d)
   XDG_DATA_HOME="$keyring_home" dbus-run-session --config-file=tests/support/dbus-session.conf -- sh -c '
     echo ci-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
     export VORLA_PRIVATE_KEYRING=1
-    exec ctest --test-dir "$0" --output-on-failure -j 2' "$dir" || rc=$?
+    exec ctest --test-dir "$@" --output-on-failure -j 2' sh "$dir" "$@" || rc=$?
   rm -rf "$keyring_home"
   return $rc
+}
+
+run_suite() {
+  local dir=$1 type=$2; shift 2
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DVORLA_WERROR=ON "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  run_ctest "$dir"
+}
+
+# The tests of everything that runs a thread of its own, under ThreadSanitizer
+# (the test binary of this build holds only those, labelled "threads"; see
+# tests/CMakeLists.txt). Any report fails its test; tests/tsan.supp lists what
+# the uninstrumented libraries cause.
+# A client that must read a steady 640 KB/s cannot hold that rate instrumented;
+# the same server code is checked by the slower readers of that table.
+tsan_excluded='SteadyAt640KBps'
+run_thread_suite() {
+  local dir=build-tsan start=$SECONDS
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_WERROR=ON -DVORLA_TSAN=ON "${launcher[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs" --target vorla_tests
+  TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp second_deadlock_stack=1 history_size=4" \
+    run_ctest "$dir" -L threads -E "$tsan_excluded"
+  echo "ThreadSanitizer stage (build and tests): $((SECONDS - start)) s"
 }
 
 # The Windows platform layer and the layers above it that need no outside
@@ -64,6 +87,8 @@ if [[ "${VORLA_SKIP_FUZZ:-0}" != 1 ]]; then
   scripts/fuzz.sh
 fi
 if [[ "${VORLA_SKIP_SANITIZERS:-0}" != 1 ]]; then
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build-asan RelWithDebInfo -DVORLA_SANITIZE=ON
+  # Leaks of our own code fail a test; tests/lsan.supp lists the libraries' own.
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan RelWithDebInfo -DVORLA_SANITIZE=ON
+  run_thread_suite
 fi

@@ -25,11 +25,13 @@ void addAnswerOption(CLI::App& command, AnswerSlot& slot) {
   const AnswerOption& option = *slot.option;
   const std::string name = "--" + std::string(option.name);
   const std::string help(option.help);
+  // A value is taken as it stands: the parser would otherwise read one in
+  // brackets ("[legacy]", "[a,b]") as a list and give its items, or nothing.
   switch (option.kind) {
     case AnswerKind::Value:
-      command.add_option(name, slot.values, help)->expected(1);
+      command.add_option(name, slot.values, help)->expected(1)->allow_extra_args(false);
       break;
-    case AnswerKind::Values: command.add_option(name, slot.values, help); break;
+    case AnswerKind::Values: command.add_option(name, slot.values, help)->allow_extra_args(false); break;
     case AnswerKind::YesNo:
       command.add_flag("--no-" + std::string(option.name), slot.no, "");
       [[fallthrough]];

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "net/cert_field.h"
 #include "net/curl_global.h"
 #include "util/settings.h"
 
@@ -13,19 +14,6 @@ namespace {
 struct EasyDeleter {
   void operator()(CURL* h) const { curl_easy_cleanup(h); }
 };
-
-// "Subject: CN = x" -> "CN = x" for the field named `name`, "" when absent.
-std::string certField(const curl_slist* fields, const std::string& name) {
-  const std::string prefix = name + ":";
-  for (; fields; fields = fields->next) {
-    const std::string line = fields->data ? fields->data : "";
-    if (line.compare(0, prefix.size(), prefix) == 0) {
-      const size_t start = line.find_first_not_of(' ', prefix.size());
-      return start == std::string::npos ? "" : line.substr(start);
-    }
-  }
-  return "";
-}
 
 // Only scheme, host and port: whatever follows may carry a token.
 std::string originOf(const std::string& url) {

@@ -33,17 +33,6 @@ std::string hex(const unsigned char* bytes, unsigned size) {
 
 }  // namespace
 
-std::string checksumFromText(const std::string& text) {
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return "";
-  const size_t end = text.find_first_of(" \t\r\n", start);
-  const std::string token = util::lowerAscii(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-  if (token.size() != 64) return "";
-  for (const char c : token)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return "";
-  return token;
-}
-
 util::Result<std::string> expectedChecksum(const std::string& url) {
   using R = util::Result<std::string>;
   if (const char* configured = std::getenv("VORLA_TOOL_SHA256"); configured && *configured) {

@@ -122,6 +122,20 @@ TEST(CommandLine, OnlyARunningCommandPreparesTheProcess) {
   }
 }
 
+// An answer's value is taken as typed, brackets and braces included.
+TEST(CommandLine, AnswerValuesAreTakenAsTheyStand) {
+  test::CommandRecord record;
+  execute({"promote", "--cluster", "[legacy]", "--env", "[]", "--container", "[a,b]", "--container", "{}",
+           "--ms", ""},
+          record);
+  ASSERT_NE(record.ran, nullptr);
+  choosers::Answers& answers = record.invocation.answers;
+  const std::pair<const char*, const char*> expected[] = {
+      {"cluster", "[legacy]"}, {"env", "[]"}, {"container", "[a,b]"}, {"container", "{}"}, {"ms", ""}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(answers.takeGiven(name), std::optional<std::string>(value)) << name;
+  EXPECT_TRUE(answers.everyGivenTaken("container"));
+}
+
 TEST(CommandLine, TheTokenComesFromVorlaTokenUnlessTheOptionGivesOne) {
   struct Case {
     std::vector<std::string> args;
