@@ -168,9 +168,7 @@ size_t descriptorCap(size_t descriptorLimit) {
 }
 
 Server::Server(platform::TcpListener& listener, std::string downloadDir, ServerOptions options)
-    : listener_(listener),
-      downloadDir_(std::move(downloadDir)),
-      options_(options) {
+    : listener_(listener), downloadDir_(std::move(downloadDir)), options_(options) {
   unsigned threads = options_.threads;
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   for (unsigned i = 0; i < threads; ++i) {

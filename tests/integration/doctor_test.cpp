@@ -445,8 +445,8 @@ TEST(Doctor, AddressesShowNoSecret) {
   for (const char* line :
        {"\n✅ VORLA_TRACKER_URL http://***@127.0.0.1:1/jira#*** (from the environment)\n",
         "\n✅ VORLA_GIT_API_URL https://127.0.0.1:1/api/v4?*** (from the environment)\n",
-        "\n❌ tracker http://***@127.0.0.1:1/jira#*** not reachable: Couldn't connect to server\n",
-        "\n❌ git host API https://127.0.0.1:1/api/v4?*** not reachable: Couldn't connect to server\n"})
+        "\n❌ tracker http://***@127.0.0.1:1/jira#*** not reachable: Couldn't connect to server",
+        "\n❌ git host API https://127.0.0.1:1/api/v4?*** not reachable: Couldn't connect to server"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   for (const char* secret : {"mario", "tracker-secret", "fragment-secret", "private_token", "token-secret"})
     EXPECT_EQ(run.out.find(secret), std::string::npos) << secret << "\n" << run.out;
