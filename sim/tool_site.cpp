@@ -37,7 +37,17 @@ void addToolSite(httplib::Server& server, SimState& state) {
     if (checksum) {
       std::string sum = site.value("sha256", sha256Hex(body));
       if (fault == "wrongDigest") sum = sha256Hex(body + "tampered");
-      res.set_content(sum + "  okteto\n", "text/plain");
+      const std::string text = sum + "  okteto\n";
+      if (fault == "trickleChecksum") {
+        const auto delay = std::chrono::milliseconds(site.value("pieceDelayMs", 2000));
+        res.set_content_provider(text.size(), "text/plain",
+                                 [text, delay](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (offset > 0) std::this_thread::sleep_for(delay);
+                                   return sink.write(text.data() + offset, 1);
+                                 });
+        return;
+      }
+      res.set_content(text, "text/plain");
       return;
     }
     if (fault == "stall" || fault == "cut") {

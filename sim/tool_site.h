@@ -8,9 +8,10 @@
 namespace sim {
 
 // Data: "toolSite": {"body": "...", "sha256": "<hex>" (default: the body's),
-//                    "fault": "404" | "wrongDigest" | "noChecksum" | "cut" | "stall",
+//                    "fault": "404" | "wrongDigest" | "noChecksum" | "cut" | "stall" | "trickleChecksum",
 //                    "pieces": n, "pieceDelayMs": ms}
-// "cut" sends half the body and closes; "stall" sends half, then nothing for 8 s.
+// "cut" sends half the body and closes; "stall" sends half, then nothing for 8 s;
+// "trickleChecksum" sends the checksum a byte at a time, pieceDelayMs apart.
 // "pieces" (no fault) sends the whole body in n pieces, pieceDelayMs apart.
 void addToolSite(httplib::Server& server, SimState& state);
 

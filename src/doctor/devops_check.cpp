@@ -1,5 +1,6 @@
 #include "doctor/devops_check.h"
 
+#include "doctor/shown_address.h"
 #include "session/client_version.h"
 
 namespace vorla::doctor {
@@ -12,13 +13,13 @@ Finding versionFinding(const std::string& expected, const Setup& setup) {
   if (expected.empty()) return pass(client + "; the devops server names the version it expects only at a login");
   if (expected == kClientVersion) return pass(client + ", as the devops server expects");
   return fail(client + ", but the devops server expects " + expected,
-              "download the current client from " + setup.dominio + "/api/v4/vorlasdk/download?file=win");
+              "download the current client from " + shownAddress(setup.dominio) + "/api/v4/vorlasdk/download?file=win");
 }
 
 }  // namespace
 
 Findings checkDevops(const Setup& setup, std::chrono::milliseconds timeout) {
-  const std::string server = "devops server " + setup.devopsTarget;
+  const std::string server = "devops server " + shownAddress(setup.devopsTarget);
   auto channel = devops::openChannel(setup.devopsTarget, setup.devopsTls ? &*setup.devopsTls : nullptr);
   if (!channel) return {fail(server + ": the connection could not be set up", "check Host and Env")};
   auto stub = pb::qzToolService::NewStub(channel);

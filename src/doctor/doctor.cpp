@@ -1,15 +1,19 @@
 #include "doctor/doctor.h"
 
-#include <future>
+#include <memory>
 
+#include "console/interrupt_watcher.h"
 #include "console/io.h"
 #include "console/process_exit.h"
+#include "doctor/check_thread.h"
 #include "doctor/devops_check.h"
 #include "doctor/local_checks.h"
 #include "doctor/server_checks.h"
 #include "doctor/setup.h"
+#include "doctor/shown_address.h"
 #include "net/reply_limits.h"
 #include "platform/system_name.h"
+#include "scm/known_hosts.h"
 #include "session/client_version.h"
 #include "util/settings.h"
 #include "workstation/tool_download.h"
@@ -17,26 +21,22 @@
 namespace vorla::doctor {
 namespace {
 
-using Pending = std::future<Findings>;
+using Checks = std::vector<std::unique_ptr<CheckThread>>;
 
-// A check on a thread of its own, started at once.
+// A check on a thread of its own, started at once; it owns what it reads.
 template <class Check>
-Pending beside(Check check) {
-  return std::async(std::launch::async, std::move(check));
+void start(Checks& checks, std::string name, std::string waitingFor, Check check) {
+  checks.push_back(std::make_unique<CheckThread>(std::move(name), std::move(waitingFor), std::move(check)));
 }
 
-// A check run on this thread when its section is printed.
-template <class Check>
-Pending inTurn(Check check) {
-  return std::async(std::launch::deferred, std::move(check));
-}
-
-// Prints a section once each of its checks is done, in the order given.
-size_t printSection(const std::string& title, std::vector<Pending>& checks) {
+// Prints a section as its checks end, in the order given, waiting for none
+// beyond the deadline.
+size_t printSection(const std::string& title, Checks& checks, CheckClock::time_point deadline,
+                    std::chrono::milliseconds budget) {
   io::out() << renderTitle(title) << std::flush;
   size_t failed = 0;
   for (auto& check : checks) {
-    const Findings findings = check.get();
+    const Findings findings = check->result(deadline, budget);
     for (const auto& f : findings) failed += f.failed() ? 1 : 0;
     io::out() << renderFindings(findings) << std::flush;
   }
@@ -48,46 +48,55 @@ size_t printSection(const std::string& title, std::vector<Pending>& checks) {
 int runDoctor(const std::string& secretOption, bool canary, const Limits& limits) {
   // Every call made here, the published checksum's included, waits briefly.
   net::ReplyLimits brief = net::replyLimits();
-  brief.connectTimeout = brief.idleTimeout = limits.timeout;
+  brief.connectTimeout = brief.idleTimeout = brief.totalTimeout = limits.timeout;
   const net::ReplyLimitsOverride briefCalls(brief);
   const auto timeout = limits.timeout;
 
   io::out() << "\nvorlasdk doctor: the set-up of client " << kClientVersion << ", check by check\n";
-  const Setup setup = readSetup(canary);
-
-  // The network checks start now and run side by side.
-  std::vector<Pending> servers;
-  if (!setup.devopsTarget.empty()) servers.push_back(beside([&] { return checkDevops(setup, timeout); }));
-  if (!setup.restBase.empty())
-    servers.push_back(beside([&] { return Findings{checkWebService("REST API", setup.restBase, "Host", timeout)}; }));
-  servers.push_back(beside([timeout, url = settings::trackerUrl()] {
-    return Findings{checkWebService("tracker", url, "VORLA_TRACKER_URL", timeout)};
-  }));
-  servers.push_back(beside([timeout, url = settings::gitApiUrl()] {
-    return Findings{checkWebService("git host API", url, "VORLA_GIT_API_URL", timeout)};
-  }));
-  const std::string sshHost = settings::gitSshHost();
-  servers.push_back(beside([timeout, sshHost] { return Findings{checkSshHost(sshHost, timeout)}; }));
+  const auto setup = std::make_shared<const Setup>(readSetup(canary));
   // Worked out here: an unknown architecture is reported on the console.
   const auto toolUrl = workstation::getDownloadURL(
       platform::systemName(), workstation::requestedArchitecture(workstation::ownArchitecture()), "stable");
-  Pending tool = beside([toolUrl, path = workstation::toolPath()] { return Findings{checkTool(path, toolUrl)}; });
 
-  std::vector<Pending> settingsSection;
-  settingsSection.push_back(inTurn([&] { return setup.findings; }));
-  std::vector<Pending> credentials;
-  credentials.push_back(inTurn([&] { return checkCredentialStore(secretOption); }));
-  std::vector<Pending> workstation;
-  workstation.push_back(inTurn([] { return Findings{checkGit()}; }));
-  workstation.push_back(inTurn(checkSshKeys));
-  workstation.push_back(inTurn([&] { return checkKnownHost(sshHost); }));
-  workstation.push_back(std::move(tool));
-  workstation.push_back(inTurn([] { return Findings{checkKubeconfig()}; }));
+  // Every check starts now; together they have the budget.
+  const auto deadline = CheckClock::now() + limits.budget;
+  Checks credentials, servers, workstation;
+  start(credentials, "credential store", "the credential store to answer",
+        [secretOption](WaitNote&) { return checkCredentialStore(secretOption); });
 
-  size_t failed = printSection("Settings", settingsSection);
-  failed += printSection("Credentials", credentials);
-  failed += printSection("Servers", servers);
-  failed += printSection("Workstation", workstation);
+  if (!setup->devopsTarget.empty())
+    start(servers, "devops server", "an answer from " + shownAddress(setup->devopsTarget),
+          [setup, timeout](WaitNote&) { return checkDevops(*setup, timeout); });
+  if (!setup->restBase.empty())
+    start(servers, "REST API", "a connection to " + shownAddress(setup->restBase),
+          [setup, timeout](WaitNote&) { return Findings{checkWebService("REST API", setup->restBase, "Host", timeout)}; });
+  const std::string trackerUrl = settings::trackerUrl(), gitApiUrl = settings::gitApiUrl();
+  start(servers, "tracker", "a connection to " + shownAddress(trackerUrl), [timeout, trackerUrl](WaitNote&) {
+    return Findings{checkWebService("tracker", trackerUrl, "VORLA_TRACKER_URL", timeout)};
+  });
+  start(servers, "git host API", "a connection to " + shownAddress(gitApiUrl), [timeout, gitApiUrl](WaitNote&) {
+    return Findings{checkWebService("git host API", gitApiUrl, "VORLA_GIT_API_URL", timeout)};
+  });
+  const std::string sshHost = settings::gitSshHost();
+  start(servers, "git host for SSH", "a connection to " + shownAddress(sshHost),
+        [timeout, sshHost](WaitNote&) { return Findings{checkSshHost(sshHost, timeout)}; });
+
+  start(workstation, "git", "git --version to answer", [timeout](WaitNote&) { return Findings{checkGit(timeout)}; });
+  start(workstation, "SSH keys", "the SSH key files", [](WaitNote&) { return checkSshKeys(); });
+  start(workstation, "known hosts", "reading " + scm::knownHostsPath(),
+        [sshHost](WaitNote&) { return checkKnownHost(sshHost); });
+  const std::string toolPath = workstation::toolPath();
+  start(workstation, "KubeSync", "the tool at " + toolPath, [toolUrl, toolPath, timeout](WaitNote& note) {
+    return Findings{checkTool(toolPath, toolUrl, timeout, note)};
+  });
+  start(workstation, "kubeconfig", "the kubeconfig file", [](WaitNote&) { return Findings{checkKubeconfig()}; });
+
+  io::out() << renderTitle("Settings") << renderFindings(setup->findings) << std::flush;
+  size_t failed = 0;
+  for (const auto& f : setup->findings) failed += f.failed() ? 1 : 0;
+  failed += printSection("Credentials", credentials, deadline, limits.budget);
+  failed += printSection("Servers", servers, deadline, limits.budget);
+  failed += printSection("Workstation", workstation, deadline, limits.budget);
   io::out() << renderSummary(failed) << "\n";
   return failed == 0 ? 0 : 1;
 }
@@ -96,6 +105,12 @@ int runDoctor(const std::string& secretOption, bool canary, const Limits& limits
 
 namespace vorla {
 
-void Doctor(const std::string& secretOption, bool canary) { exitProcess(doctor::runDoctor(secretOption, canary)); }
+void Doctor(const std::string& secretOption, bool canary) {
+  const int status = doctor::runDoctor(secretOption, canary);
+  // A check left running past the budget is not waited for: the process ends
+  // without unwinding under its feet.
+  if (!doctor::waitUntilChecksEnd(std::chrono::milliseconds(200))) console::endProcessNow(status);
+  exitProcess(status);
+}
 
 }  // namespace vorla

@@ -5,6 +5,7 @@
 #include "doctor/file_digest.h"
 #include "doctor/known_host_entry.h"
 #include "doctor/server_checks.h"
+#include "doctor/shown_address.h"
 #include "platform/child_process.h"
 #include "platform/credential_store.h"
 #include "platform/file_mode.h"
@@ -36,12 +37,17 @@ Findings checkCredentialStore(const std::string& secretOption) {
   return findings;
 }
 
-Finding checkGit() {
+Finding checkGit(std::chrono::milliseconds timeout) {
   const std::string git = platform::findExecutable("git");
   if (git.empty()) return fail("git not found on the PATH", "install git and put it on the PATH");
   platform::ChildSpec spec;
   spec.argv = {git, "--version"};
+  spec.timeLimit = timeout;
   const auto run = platform::runChild(spec);
+  if (run.timedOut)
+    return fail("git at " + git + " did not answer --version within " + std::to_string(timeout.count() / 1000) +
+                    " s and was ended",
+                "reinstall git, or put a git that answers first on the PATH");
   std::string version = run.output.substr(0, run.output.find_first_of("\r\n"));
   if (!run.started || run.exitCode != 0 || version.empty())
     return fail("git at " + git + " does not run" + (run.error.empty() ? "" : ": " + run.error),
@@ -89,21 +95,23 @@ Findings checkKnownHost(const std::string& sshHostSetting) {
   return {fail(file + " cannot be read", "make it a readable file in the known_hosts format")};
 }
 
-Finding checkTool(const std::string& path, const util::Result<std::string>& downloadUrl) {
+Finding checkTool(const std::string& path, const util::Result<std::string>& downloadUrl,
+                  std::chrono::milliseconds timeout, WaitNote& note) {
   const std::string tool = std::string("KubeSync ") + workstation::kToolVersion;
+  const std::string again = "delete " + path + ": the next vorlasdk up downloads it again";
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
+  if (!fs::exists(path, ec))
     return fail(tool + " missing: " + path, "run vorlasdk up (or developer): it downloads the tool");
   if (!downloadUrl.ok()) return fail(tool + " at " + path + " not verified: " + downloadUrl.error(), "");
-  const auto actual = sha256OfFile(path);
-  if (!actual.ok()) return fail(tool + " at " + path + ": " + actual.error(), "make the file readable");
+  note.set("the SHA-256 of " + path);
+  const auto actual = sha256OfFile(path, {kMaxToolBytes, std::chrono::steady_clock::now() + timeout});
+  if (!actual.ok()) return fail(tool + " at " + path + ": " + actual.error(), again);
+  note.set("the published checksum from " + shownAddress(downloadUrl.value()));
   const auto expected = workstation::expectedChecksum(downloadUrl.value());
   if (!expected.ok())
     return fail(tool + " at " + path + " not verified: " + expected.error(),
                 "check your network and VORLA_TOOL_DOWNLOAD_URL, or set VORLA_TOOL_SHA256");
-  if (expected.value() != actual.value())
-    return fail(tool + " at " + path + " differs from the published one",
-                "delete " + path + ": the next vorlasdk up downloads it again");
+  if (expected.value() != actual.value()) return fail(tool + " at " + path + " differs from the published one", again);
   return pass(tool + " at " + path + ", its checksum is the published one");
 }
 

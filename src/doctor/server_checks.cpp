@@ -1,5 +1,6 @@
 #include "doctor/server_checks.h"
 
+#include "doctor/shown_address.h"
 #include "net/connection_probe.h"
 
 namespace vorla::doctor {
@@ -18,12 +19,13 @@ Finding checkWebService(const std::string& name, const std::string& url, const s
                         std::chrono::milliseconds timeout) {
   if (url.empty()) return notSet(name, setting);
   const auto reached = net::probeUrl(url, timeout);
+  const std::string shown = shownAddress(url);
   if (!reached.ok())
-    return fail(name + " " + url + " not reachable: " + reached.error(),
+    return fail(name + " " + shown + " not reachable: " + reached.error(),
                 "check your network or VPN, and " + setting + (setting == "Host" ? " and Env" : ""));
   const auto& r = reached.value();
-  if (!r.tls) return pass(name + " " + url + " reachable, without TLS");
-  return pass(name + " " + url + " reachable over TLS; certificate " + r.certSubject + ", valid until " +
+  if (!r.tls) return pass(name + " " + shown + " reachable, without TLS");
+  return pass(name + " " + shown + " reachable over TLS; certificate " + r.certSubject + ", valid until " +
               r.certExpiry);
 }
 
@@ -59,12 +61,13 @@ Finding checkSshHost(const std::string& setting, std::chrono::milliseconds timeo
   const std::string name = "git host for SSH";
   if (setting.empty()) return notSet(name, "VORLA_GIT_SSH_HOST");
   const auto hp = sshHostPort(setting);
+  const std::string shown = shownAddress(setting);
   if (!hp)
-    return fail(name + " " + setting + " is no host name with an optional port",
+    return fail(name + " " + shown + " is no host name with an optional port",
                 "write VORLA_GIT_SSH_HOST=<host> or <host>:<port>");
   const auto reached = net::probeTcp(hp->host, hp->port, timeout);
   if (!reached.ok())
-    return fail(name + " " + setting + " not reachable on port " + std::to_string(hp->port) + ": " + reached.error(),
+    return fail(name + " " + shown + " not reachable on port " + std::to_string(hp->port) + ": " + reached.error(),
                 "check your network or VPN, and VORLA_GIT_SSH_HOST");
   return pass(name + " " + hp->host + " reachable on port " + std::to_string(hp->port));
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "doctor/shown_address.h"
 #include "platform/private_file.h"
 #include "session/devops_tls.h"
 #include "session/dial_target.h"
@@ -13,10 +14,17 @@
 namespace vorla::doctor {
 namespace {
 
-// The settings shown when set; Host and Env always. None of them is a secret.
-constexpr const char* kShownSettings[] = {
-    "VORLA_API_HOST",     "VORLA_DEVOPS_TLS",        "VORLA_CA_BUNDLE",  "VORLA_TRACKER_URL", "VORLA_GIT_API_URL",
-    "VORLA_GIT_SSH_HOST", "VORLA_TOOL_DOWNLOAD_URL", "VORLA_TOOL_SHA256"};
+// The settings shown when set; Host and Env always. None of them is a secret,
+// yet an address may carry one (user information, a token in its query): an
+// address is shown through shownAddress.
+struct ShownSetting {
+  const char* name;
+  bool address;
+};
+constexpr ShownSetting kShownSettings[] = {
+    {"VORLA_API_HOST", true},     {"VORLA_DEVOPS_TLS", false},        {"VORLA_CA_BUNDLE", false},
+    {"VORLA_TRACKER_URL", true},  {"VORLA_GIT_API_URL", true},        {"VORLA_GIT_SSH_HOST", true},
+    {"VORLA_TOOL_DOWNLOAD_URL", true}, {"VORLA_TOOL_SHA256", false}};
 
 constexpr const char* kEnvFileName = "~/.vorlasdk/.env";
 
@@ -48,16 +56,18 @@ std::string sourceOf(const std::string& name, const std::map<std::string, std::s
 
 void listSettings(const std::map<std::string, std::string>& inFile, Findings& findings) {
   const std::string host = envValue("Host"), env = envValue("Env");
-  findings.push_back(pass(host.empty() ? "Host not set: the default " + settings::defaultApiHost()
-                                       : "Host " + host + " (" + sourceOf("Host", inFile) + ")"));
+  findings.push_back(pass(host.empty() ? "Host not set: the default " + shownAddress(settings::defaultApiHost())
+                                       : "Host " + shownAddress(host) + " (" + sourceOf("Host", inFile) + ")"));
   if (env.empty() && !host.empty())
     findings.push_back(fail("Env not set while Host is", "add Env=prod (or dev, qa, int) to " +
                                                              std::string(kEnvFileName)));
   else
     findings.push_back(pass(env.empty() ? "Env not set: prod" : "Env " + env + " (" + sourceOf("Env", inFile) + ")"));
-  for (const char* name : kShownSettings) {
+  for (const auto& [name, address] : kShownSettings) {
     const std::string value = envValue(name);
-    if (!value.empty()) findings.push_back(pass(std::string(name) + " " + value + " (" + sourceOf(name, inFile) + ")"));
+    if (value.empty()) continue;
+    const std::string shown = address ? shownAddress(value) : value;
+    findings.push_back(pass(std::string(name) + " " + shown + " (" + sourceOf(name, inFile) + ")"));
   }
 }
 
@@ -79,7 +89,7 @@ void resolveDevops(Setup& setup, bool canary) {
     return;
   }
   if (auto problem = dialTargetProblem(target)) {
-    setup.findings.push_back(fail("devops address " + target + " cannot be dialled: " + *problem, remedy));
+    setup.findings.push_back(fail("devops address " + shownAddress(target) + " cannot be dialled: " + *problem, remedy));
     return;
   }
   std::optional<std::string> problem;
@@ -91,7 +101,7 @@ void resolveDevops(Setup& setup, bool canary) {
   }
   setup.devopsTarget = target;
   setup.findings.push_back(
-      pass("devops server " + target + (setup.devopsTls ? " over TLS" : " in plaintext")));
+      pass("devops server " + shownAddress(target) + (setup.devopsTls ? " over TLS" : " in plaintext")));
 }
 
 // The REST base as the commands take it; getApiHost ends the process where
@@ -100,7 +110,7 @@ void resolveRest(Setup& setup) {
   const std::string host = envValue("Host");
   if (!host.empty() && envValue("Env").empty()) return;
   setup.restBase = host.empty() || startsWith(host, "http") ? getApiHost() : host;
-  setup.findings.push_back(pass("REST base " + setup.restBase));
+  setup.findings.push_back(pass("REST base " + shownAddress(setup.restBase)));
 }
 
 }  // namespace

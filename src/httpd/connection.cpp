@@ -24,6 +24,7 @@ Connection::Connection(std::unique_ptr<platform::TcpConnection> socket, const st
 void Connection::startHead(Clock::time_point now) {
   phase_ = Phase::Head;
   phaseStart_ = lastProgress_ = now;
+  headScan_.restart();
   if (received_.empty()) received_.shrink_to_fit();  // an idle connection keeps no buffer
 }
 
@@ -55,7 +56,7 @@ Connection::Wait Connection::advance(Clock::time_point now, bool readable, std::
 
 bool Connection::readHead(Clock::time_point now, std::string& scratch) {
   for (;;) {
-    const size_t end = headEnd(received_);
+    const size_t end = headScan_.find(received_);
     if (end != std::string::npos || received_.size() > limits_.maxHead) {
       if (end == std::string::npos || end > limits_.maxHead) {
         refuse(431, "431 Request Header Fields Too Large", now);

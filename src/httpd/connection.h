@@ -10,6 +10,7 @@
 #include <string>
 
 #include "httpd/download.h"
+#include "httpd/request.h"
 #include "platform/tcp.h"
 
 namespace vorla::httpd {
@@ -50,6 +51,9 @@ class Connection {
   // `scratch` is the poller thread's buffer.
   Wait advance(Clock::time_point now, bool readable, std::string& scratch);
   platform::TcpConnection& socket() { return *socket_; }
+  // Waiting for a request head (the first or the next): nothing of the
+  // client's is lost when it is closed now.
+  bool awaitingHead() const { return phase_ == Phase::Head; }
 
  private:
   enum class Phase { Head, Body, Reply, Linger, Done };
@@ -70,6 +74,7 @@ class Connection {
   const ConnectionLimits& limits_;
   Phase phase_ = Phase::Head;
   std::string received_;  // bytes read and not yet used: a partial head, pipelined requests
+  HeadEndScan headScan_;  // how far received_ was searched for the end of the head
   bool mayHaveInput_ = true;  // the last read did not empty the socket
   Clock::time_point phaseStart_, lastProgress_;
   std::unique_ptr<RequestHead> head_;  // while its body is dropped

@@ -49,15 +49,27 @@ std::string_view nextLine(std::string_view& rest) {
 
 }  // namespace
 
-size_t headEnd(std::string_view received) {
+size_t headEnd(std::string_view received) { return HeadEndScan().find(received); }
+
+size_t HeadEndScan::find(std::string_view received) {
+  constexpr size_t npos = std::string_view::npos;
   // Empty lines before the request line are allowed and skipped by the parser.
-  size_t from = 0;
-  while (from < received.size() && (received[from] == '\r' || received[from] == '\n')) ++from;
-  for (size_t i = received.find('\n', from); i != std::string_view::npos; i = received.find('\n', i + 1)) {
-    if (i + 1 < received.size() && received[i + 1] == '\n') return i + 2;
-    if (i + 2 < received.size() && received[i + 1] == '\r' && received[i + 2] == '\n') return i + 3;
+  if (!started_) {
+    while (next_ < received.size() && (received[next_] == '\r' || received[next_] == '\n')) ++next_;
+    if (next_ == received.size()) return npos;
+    started_ = true;
   }
-  return std::string_view::npos;
+  for (size_t i = received.find('\n', next_); i != npos; i = received.find('\n', i + 1)) {
+    // A line feed too near the end is looked at again once more has come.
+    if (i + 1 == received.size() || (received[i + 1] == '\r' && i + 2 == received.size())) {
+      next_ = i;
+      return npos;
+    }
+    if (received[i + 1] == '\n') return i + 2;
+    if (received[i + 1] == '\r' && received[i + 2] == '\n') return i + 3;
+  }
+  next_ = received.size();
+  return npos;
 }
 
 std::optional<RequestHead> parseHead(std::string_view head, HeadError& error) {

@@ -1,6 +1,7 @@
 #include "httpd/server.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -83,6 +84,8 @@ class Server::Loop {
         case platform::TcpListener::Accepted::Status::NoneWaiting:
           return;
         case platform::TcpListener::Accepted::Status::Exhausted:
+          // Out of descriptors: an idle connection makes room for the new one.
+          if (closeIdlestAwaitingHead()) continue;
           poller_->remove(server_.listener_.handle());
           acceptPaused_ = true;
           acceptResume_ = now + kAcceptPause;
@@ -95,6 +98,8 @@ class Server::Loop {
 
   void adopt(std::unique_ptr<platform::TcpConnection> socket, Clock::time_point now) {
     if (server_.open_.load() >= server_.options_.maxConnections) return;  // closed as it goes
+    // Each thread keeps to its share of the room the descriptors leave.
+    if (connections_.size() >= server_.loopShare_ && !closeIdlestAwaitingHead()) return;
     const uint64_t token = nextToken_++;
     const platform::SocketHandle handle = socket->handle();
     Entry entry;
@@ -106,6 +111,25 @@ class Server::Loop {
     drive(token, now, true);
   }
 
+  // Closes, of this thread's connections that wait for a request head, the
+  // one nearest its deadline (the one idle longest); false when there is none.
+  bool closeIdlestAwaitingHead() {
+    for (auto due = deadlines_.begin(); due != deadlines_.end(); ++due) {
+      const auto it = connections_.find(due->second);
+      if (it == connections_.end() || !it->second.connection->awaitingHead()) continue;
+      deadlines_.erase(due);
+      close(it);
+      return true;
+    }
+    return false;
+  }
+
+  void close(std::unordered_map<uint64_t, Entry>::iterator it) {
+    poller_->removeClosing(it->second.connection->socket().handle());
+    connections_.erase(it);
+    --server_.open_;
+  }
+
   void drive(uint64_t token, Clock::time_point now, bool readable) {
     const auto it = connections_.find(token);
     if (it == connections_.end()) return;
@@ -113,12 +137,7 @@ class Server::Loop {
     const Connection::Wait wait = entry.connection->advance(now, readable, scratch_);
     // The deadline's node is reused for the next one: no allocation per request.
     auto node = deadlines_.extract({entry.deadline, token});
-    if (wait.done) {
-      poller_->removeClosing(entry.connection->socket().handle());
-      connections_.erase(it);
-      --server_.open_;
-      return;
-    }
+    if (wait.done) return close(it);
     if (wait.write != entry.write) {
       poller_->modify(entry.connection->socket().handle(), token, wait.write ? Poller::Write : Poller::Read);
       entry.write = wait.write;
@@ -143,6 +162,11 @@ class Server::Loop {
   Clock::time_point acceptResume_;
 };
 
+size_t descriptorCap(size_t descriptorLimit) {
+  if (descriptorLimit == 0) return SIZE_MAX;
+  return descriptorLimit - std::min(descriptorLimit / 2, descriptorLimit / 4 + 16);
+}
+
 Server::Server(platform::TcpListener& listener, std::string downloadDir, ServerOptions options)
     : listener_(listener), downloadDir_(std::move(downloadDir)), options_(options) {
   unsigned threads = options_.threads;
@@ -156,6 +180,8 @@ Server::Server(platform::TcpListener& listener, std::string downloadDir, ServerO
     }
     loops_.push_back(std::make_unique<Loop>(*this, std::move(poller)));
   }
+  const size_t cap = descriptorCap(options_.descriptorLimit);
+  loopShare_ = loops_.empty() || cap == SIZE_MAX ? SIZE_MAX : std::max<size_t>(1, cap / loops_.size());
 }
 
 Server::~Server() = default;

@@ -3,6 +3,7 @@
 // listening socket and drive every connection they accept as a state machine,
 // so that the number of threads does not grow with the number of clients.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,7 +18,18 @@ struct ServerOptions {
   ConnectionLimits limits;
   size_t maxConnections = 16'384;  // beyond it, new connections are closed at once
   unsigned threads = 0;            // 0: one per processor, at most four
+  // The process's limit of open descriptors (0: none). Connections take at
+  // most what leaves room for the builds they are sent (descriptorCap), each
+  // thread an equal share: beyond its share, a new connection makes room by
+  // closing the thread's idlest one that waits for a request head, and is
+  // closed itself when there is none.
+  size_t descriptorLimit = 0;
 };
+
+// The connections a descriptor limit leaves room for: a quarter of the limit
+// and 16 more stay for the server itself and the builds it sends, or half of
+// a small limit.
+size_t descriptorCap(size_t descriptorLimit);
 
 class Server {
  public:
@@ -39,6 +51,7 @@ class Server {
   platform::TcpListener& listener_;
   const std::string downloadDir_;
   const ServerOptions options_;
+  size_t loopShare_ = SIZE_MAX;  // of descriptorCap, the connections each thread may hold
   std::vector<std::unique_ptr<Loop>> loops_;
   std::atomic<bool> stopping_{false};
   std::atomic<size_t> open_{0};

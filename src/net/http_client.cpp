@@ -31,11 +31,12 @@ size_t collectBody(char* data, size_t size, size_t count, void* target) {
 }
 
 // Ends a call when no byte has moved either way for the idle time-out; a slow
-// reply that keeps moving goes on.
+// reply that keeps moving goes on, up to the total time-out when one is set.
 struct IdleWatch {
   curl_off_t moved = -1;
-  std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(), since = start;
   bool expired = false;
+  bool overdue = false;
 };
 
 int watchIdle(void* target, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
@@ -43,6 +44,9 @@ int watchIdle(void* target, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ult
   (void)ultotal;
   auto* watch = static_cast<IdleWatch*>(target);
   const auto now = std::chrono::steady_clock::now();
+  const auto total = replyLimits().totalTimeout;
+  watch->overdue = total.count() > 0 && now - watch->start >= total;
+  if (watch->overdue) return 1;
   if (dlnow + ulnow != watch->moved) {
     watch->moved = dlnow + ulnow;
     watch->since = now;
@@ -128,6 +132,9 @@ util::Result<HttpResponse> send(const HttpRequest& request) {
   if (sink.tooLarge)
     return R::failure("the reply is larger than " + std::to_string(replyLimits().maxBodyBytes >> 20) +
                       " MiB and was not read to the end");
+  if (idle.overdue)
+    return R::failure("Timeout was reached: the reply took longer than " +
+                      std::to_string(replyLimits().totalTimeout.count() / 1000) + " seconds");
   if (idle.expired)
     return R::failure("Timeout was reached: no data from the server for " +
                       std::to_string(replyLimits().idleTimeout.count() / 1000) + " seconds");

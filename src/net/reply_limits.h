@@ -10,6 +10,7 @@ namespace vorla::net {
 struct ReplyLimits {
   std::chrono::milliseconds connectTimeout{30'000};  // to open the connection
   std::chrono::milliseconds idleTimeout{60'000};     // with no byte moving either way
+  std::chrono::milliseconds totalTimeout{0};         // for the whole call, trickling or not; 0: none
   size_t maxBodyBytes = 64u << 20;                   // a reply held in memory
   size_t shownBodyBytes = 4096;                      // of an error body on the terminal
 };

@@ -9,6 +9,7 @@
 // secret and the session token among them) stay with the program: no child
 // sees them. A captured run can hand each piece of output to the caller as it
 // comes (onOutput); what the result keeps of it is bounded (kKeptOutput).
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -33,6 +34,10 @@ struct ChildSpec {
   // Whether a variable of the program's environment, by name, is kept from
   // this child (the added ones are set all the same).
   std::function<bool(std::string_view name)> withhold;
+  // For a captured run that is waited for: how long the child may take. One
+  // that outlives it is killed with every process it started (its own
+  // process group on POSIX), and the result says timedOut.
+  std::optional<std::chrono::milliseconds> timeLimit;
 };
 
 // The output a result keeps: its last 64 KiB. A child that writes without end
@@ -45,6 +50,7 @@ struct ChildResult {
   // Standard output and error combined, when captured and waited for: the last kKeptOutput bytes.
   std::string output;
   bool outputCut = false;  // the output was longer: its front was dropped
+  bool timedOut = false;   // killed at the time limit; exitCode tells the signal
   std::string error;     // why the child could not start ("fork/exec <program>: <reason>")
   int pid = -1;
 };

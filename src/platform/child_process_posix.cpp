@@ -1,12 +1,15 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -15,6 +18,8 @@ extern char** environ;
 
 namespace vorla::platform {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // What the child failed at, sent through the close-on-exec error pipe.
 enum class Stage : int { nullDevice, redirect, folder, exec };
@@ -67,7 +72,9 @@ void closeAllBut(int keep, long maxFd) {
   _exit(127);
 }
 
-[[noreturn]] void execChild(const ChildSpec& spec, const Prepared& p, int outFd, int errorFd) {
+[[noreturn]] void execChild(const ChildSpec& spec, const Prepared& p, int outFd, int errorFd, bool ownGroup) {
+  // A child with a time limit leads a process group, so that what it starts ends with it.
+  if (ownGroup) setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -84,11 +91,27 @@ void closeAllBut(int keep, long maxFd) {
   failInChild(errorFd, Stage::exec);
 }
 
-// Every piece to onOutput as it comes; the result keeps the tail.
-void readOutput(int fd, const ChildSpec& spec, ChildResult& result) {
+// The milliseconds left until the deadline, rounded up; 0 once it has passed.
+int millisLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+// Every piece to onOutput as it comes; the result keeps the tail. False when
+// the deadline (if any) came before the end of the output.
+bool readOutput(int fd, const ChildSpec& spec, ChildResult& result, const Clock::time_point* deadline) {
   OutputTail tail;
   char buf[16384];
   for (;;) {
+    if (deadline) {
+      pollfd ready{fd, POLLIN, 0};
+      const int polled = poll(&ready, 1, millisLeft(*deadline));
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled == 0) {
+        tail.finishInto(result);
+        return false;
+      }
+    }
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -97,6 +120,7 @@ void readOutput(int fd, const ChildSpec& spec, ChildResult& result) {
     tail.add(piece);
   }
   tail.finishInto(result);
+  return true;
 }
 
 std::string readAll(int fd) {
@@ -133,6 +157,26 @@ int reap(pid_t pid) {
   return status;
 }
 
+// The child's status once it has ended before the deadline; nullopt when it
+// still runs then (it may have closed its output and gone on).
+std::optional<int> reapBefore(pid_t pid, Clock::time_point deadline) {
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return status;
+    if (ended < 0 && errno != EINTR) return 0;
+    if (Clock::now() >= deadline) return std::nullopt;
+    const timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// Ends a child that outlived its time limit, and whatever it started.
+void killGroup(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+}
+
 }  // namespace
 
 ChildResult runChild(const ChildSpec& spec) {
@@ -155,20 +199,29 @@ ChildResult runChild(const ChildSpec& spec) {
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) if (fd >= 0) close(fd);
     return result;
   }
-  if (pid == 0) execChild(spec, p, outPipe[1], errPipe[1]);
+  const bool timed = capture && spec.timeLimit.has_value();
+  const Clock::time_point deadline = Clock::now() + spec.timeLimit.value_or(std::chrono::milliseconds(0));
+  if (pid == 0) execChild(spec, p, outPipe[1], errPipe[1], timed);
+  if (timed) setpgid(pid, pid);  // also here: the kill may come before the child runs
   if (outPipe[1] >= 0) close(outPipe[1]);
   close(errPipe[1]);
   result.pid = pid;
   if (spec.onStarted) spec.onStarted(pid);
+  std::optional<int> status;
   if (capture) {
-    readOutput(outPipe[0], spec, result);
+    const bool ended = readOutput(outPipe[0], spec, result, timed ? &deadline : nullptr);
     close(outPipe[0]);
+    if (ended && timed) status = reapBefore(pid, deadline);
+    if (timed && !status) {
+      killGroup(pid);
+      result.timedOut = true;
+    }
   }
   result.error = failureText(readAll(errPipe[0]), spec);
   close(errPipe[0]);
   result.started = result.error.empty();
   if (!spec.wait && result.started) return result;
-  result.exitCode = statusCode(reap(pid));
+  result.exitCode = statusCode(status ? *status : reap(pid));
   if (!result.started) result.pid = -1;
   return result;
 }

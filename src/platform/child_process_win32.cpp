@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cwctype>
 
 #include "platform/child_process.h"
@@ -107,6 +108,34 @@ void readOutput(HANDLE pipe, const ChildSpec& spec, ChildResult& result) {
   tail.finishInto(result);
 }
 
+// Reads like readOutput until the deadline; false when it came first. An
+// anonymous pipe cannot wait with a time-out, so it is peeked between short
+// waits on the child.
+bool readOutputUntil(HANDLE pipe, HANDLE child, const ChildSpec& spec, ChildResult& result,
+                     std::chrono::steady_clock::time_point deadline) {
+  OutputTail tail;
+  char buf[16384];
+  for (;;) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) break;  // every writer has gone
+    if (waiting == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        tail.finishInto(result);
+        return false;
+      }
+      WaitForSingleObject(child, 5);
+      continue;
+    }
+    DWORD n = 0;
+    if (!ReadFile(pipe, buf, std::min<DWORD>(waiting, sizeof buf), &n, nullptr) || n == 0) break;
+    const std::string_view piece(buf, n);
+    if (spec.onOutput) spec.onOutput(piece);
+    tail.add(piece);
+  }
+  tail.finishInto(result);
+  return true;
+}
+
 }  // namespace
 
 ChildResult runChild(const ChildSpec& spec) {
@@ -159,11 +188,16 @@ ChildResult runChild(const ChildSpec& spec) {
   for (const auto& arg : spec.argv) commandLine.append(commandLine.empty() ? L"" : L" ").append(quoteArgument(widen(arg)));
   std::wstring env = environmentBlock(spec);
   PROCESS_INFORMATION process{};
+  // A child with a time limit runs in a job, so that what it starts ends with it.
+  const bool timed = capture && spec.timeLimit.has_value();
+  const auto deadline = std::chrono::steady_clock::now() + spec.timeLimit.value_or(std::chrono::milliseconds(0));
+  OwnedHandle job(timed ? CreateJobObjectW(nullptr, nullptr) : nullptr);
   BOOL ok = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
                                       inherited.size() * sizeof(HANDLE), nullptr, nullptr);
   if (ok)
     ok = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, env.data(),
+                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | (timed ? CREATE_SUSPENDED : 0),
+                        env.data(),
                         cwd.empty() ? nullptr : cwd.c_str(), &info.StartupInfo, &process);
   const DWORD failure = ok ? 0 : GetLastError();
   DeleteProcThreadAttributeList(attributes);
@@ -177,13 +211,26 @@ ChildResult runChild(const ChildSpec& spec) {
                    systemErrorText(failure);
     return result;
   }
+  if (timed) {
+    if (job.get()) AssignProcessToJobObject(job.get(), process.hProcess);
+    ResumeThread(process.hThread);
+  }
   CloseHandle(process.hThread);
   OwnedHandle child(process.hProcess);
   result.started = true;
   result.pid = static_cast<int>(process.dwProcessId);
   if (spec.onStarted) spec.onStarted(result.pid);
   if (!spec.wait) return result;
-  if (capture) readOutput(readEnd.get(), spec, result);
+  if (capture && !timed) readOutput(readEnd.get(), spec, result);
+  if (timed) {
+    const bool ended = readOutputUntil(readEnd.get(), child.get(), spec, result, deadline);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!ended || WaitForSingleObject(child.get(), static_cast<DWORD>(std::max<long long>(left.count(), 0))) !=
+                      WAIT_OBJECT_0) {
+      if (!job.get() || !TerminateJobObject(job.get(), 1)) TerminateProcess(child.get(), 1);
+      result.timedOut = true;
+    }
+  }
   WaitForSingleObject(child.get(), INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(child.get(), &code);

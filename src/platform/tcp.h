@@ -91,7 +91,8 @@ class TcpListener {
   SocketHandle socket_;
 };
 
-// Raises the soft limit of open descriptors to the hard one.
-void raiseOpenFileLimit();
+// Raises the soft limit of open descriptors to the hard one and returns it;
+// 0 where the process has no such limit.
+size_t raiseOpenFileLimit();
 
 }  // namespace vorla::platform

@@ -166,6 +166,6 @@ TcpListener::Accepted TcpListener::tryAccept() {
 }
 
 // Windows has no per-process limit of open sockets to raise.
-void raiseOpenFileLimit() {}
+size_t raiseOpenFileLimit() { return 0; }
 
 }  // namespace vorla::platform

@@ -290,6 +290,61 @@ TEST_F(HttpdTest, PortInUseIsLoggedAsAnErrorAndEndsWithZero) {
   EXPECT_FALSE(first->waitExit(0ms).has_value());
 }
 
+size_t linesWith(const std::string& output, const std::string& msg) {
+  size_t n = 0;
+  for (const nlohmann::json& j : logLines(output)) n += j["msg"] == msg;
+  return n;
+}
+
+// Whatever ends the server right after it answered, the log lines of that
+// request are written first; a log reader that has gone does not hold the end up.
+TEST_F(HttpdTest, EveryServedRequestIsLoggedBeforeTheServerEnds) {
+  struct Case {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"Ctrl-C", SIGINT}};
+  for (const Case& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+      start();
+      ASSERT_EQ(request("GET", std::string(kRoute) + "?file=lin").status, 200);
+      server_->signal(c.signal);
+      ASSERT_EQ(server_->waitExit(), 0);
+      const std::string out = server_->output();
+      EXPECT_EQ(linesWith(out, "download"), 1u) << out;
+      EXPECT_EQ(linesWith(out, "Client requests: lin"), 1u) << out;
+      EXPECT_NE(out.find("The program is killed by the user"), std::string::npos) << out;
+    }
+  }
+  // Its output closed, the server ends at once all the same.
+  start();
+  ASSERT_EQ(request("GET", std::string(kRoute) + "?file=lin").status, 200);
+  server_->closeOutput();
+  const auto before = std::chrono::steady_clock::now();
+  server_->signal(SIGTERM);
+  server_->waitExit(5s);
+  EXPECT_TRUE(server_->ended());
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+}
+
+// With few descriptors and many idle clients, the idlest waiting connection
+// makes room for a new one, which gets its build at once.
+TEST_F(HttpdTest, UnderALowDescriptorLimitIdleSocketsLeaveAGoodClientServed) {
+  server_ = std::make_unique<HttpdProcess>(dir_.string(), 64);
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 200; ++i) idle.push_back(std::make_unique<RawClient>());
+  RawClient good;
+  good.send("GET " + std::string(kRoute) + "?file=lin HTTP/1.1\r\nConnection: close\r\n\r\n");
+  const std::string reply = good.receiveAll(3s);
+  EXPECT_FALSE(good.timedOut());
+  EXPECT_EQ(test::parseReply(reply).body, "linux build\n");
+  // The first of the idle ones was closed to make room; the server serves on.
+  EXPECT_EQ(idle.front()->receiveAll(3s), "");
+  EXPECT_FALSE(idle.front()->timedOut());
+  EXPECT_EQ(request("GET", std::string(kRoute) + "?file=lin").body, "linux build\n");
+  EXPECT_FALSE(server_->waitExit(0ms).has_value());
+}
+
 TEST_F(HttpdTest, SigtermEndsTheServerThroughTheWatcher) {
   start();
   server_->signal(SIGTERM);

@@ -3,7 +3,9 @@
 // settings give (devops 51051 for Env int, REST on 443), in the test's own
 // network namespace; the git host's SSH port is a bare listener.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "console/escape_codes.h"
 #include "devops/grpc_client.h"
+#include "doctor/check_thread.h"
 #include "doctor/doctor.h"
 #include "platform/child_process.h"
 #include "platform/credential_store.h"
@@ -41,6 +44,30 @@ class MemoryStore : public platform::CredentialStore {
     return true;
   }
   std::map<std::string, platform::Credentials> entries;
+};
+
+// A store whose every call waits until the test lets it go, then fails.
+class HangingStore : public platform::CredentialStore {
+ public:
+  bool available() override {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return free_; });
+    return false;
+  }
+  std::optional<platform::Credentials> load(const std::string&) override { return std::nullopt; }
+  bool save(const std::string&, const platform::Credentials&) override { return false; }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      free_ = true;
+    }
+    released_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool free_ = false;
 };
 
 constexpr int kSshPort = 2222;
@@ -86,12 +113,13 @@ struct Workstation {
 
 struct DoctorRun {
   int status = -1;
+  std::chrono::steady_clock::duration took{};
   std::string out;
   std::vector<nlohmann::json> logins;  // the Login requests the simulator received
 };
 
 // The simulator with `data` and `flags`, the services pointed at it, then doctor.
-enum class Store { Remembered, Empty, Unreachable };
+enum class Store { Remembered, Empty, Unreachable, Hanging };
 // Where the devops connection goes: where the settings say, the simulator
 // (when Host names another machine), or the git host's port, which accepts
 // connections and never answers.
@@ -99,7 +127,8 @@ enum class Devops { AsSet, Simulator, Silent };
 
 DoctorRun runDoctor(Workstation& ws, const nlohmann::json& data, const std::vector<std::string>& flags,
               const std::function<void(Workstation&, const test::SimProcess&)>& change = nullptr,
-              Store store = Store::Remembered, Devops devops = Devops::AsSet) {
+              Store store = Store::Remembered, Devops devops = Devops::AsSet,
+              const doctor::Limits& limits = {std::chrono::seconds(3)}) {
   test::SimOptions options(data, flags);
   options.args.insert(options.args.end(), {"--https-port", "443"});
   options.grpcPort = 51051;
@@ -119,12 +148,19 @@ DoctorRun runDoctor(Workstation& ws, const nlohmann::json& data, const std::vect
   // Remembered for the server the settings name once changed.
   if (store == Store::Remembered) ws.store.save(rememberedEntryName(""), {"mario.rossi@vorla.test", "try-me"});
   test::UnreachableStore unreachable;
+  HangingStore hanging;
   std::optional<platform::CredentialStoreOverride> noStore;
   if (store == Store::Unreachable) noStore.emplace(unreachable);
+  if (store == Store::Hanging) noStore.emplace(hanging);
   const bool codes = console::setEscapeCodes(false);  // as decided for a pipe
   DoctorRun run;
-  const auto captured = test::capture([&] { run.status = doctor::runDoctor("", false, {std::chrono::seconds(3)}); });
+  const auto start = std::chrono::steady_clock::now();
+  const auto captured = test::capture([&] { run.status = doctor::runDoctor("", false, limits); });
+  run.took = std::chrono::steady_clock::now() - start;
   console::setEscapeCodes(codes);
+  // A check left behind ends before what it uses goes.
+  hanging.release();
+  EXPECT_TRUE(doctor::waitUntilChecksEnd(std::chrono::seconds(10)));
   run.logins = sim.grpcRequests("Login");
   // The certificate's end of validity depends on when the simulator made it.
   run.out = std::regex_replace(captured.out, std::regex("valid until [A-Z][a-z]{2} [ 0-9]{2} [0-9:]{8} [0-9]{4} GMT"),
@@ -331,6 +367,90 @@ TEST(Doctor, AddressesThatComeWithTheLoginAreNotCheckedWhenUnset) {
 
 INSTANTIATE_TEST_SUITE_P(OneAtATime, DoctorFault, testing::ValuesIn(faults()),
                          [](const testing::TestParamInfo<Fault>& row) { return std::string(row.param.name); });
+
+// What would hold the doctor up: each check waits at most the time-out (2 s
+// here), and all of them together at most the budget (4 s here); a check
+// still running then is shown as failed with what it waited for.
+const doctor::Limits kShortLimits{std::chrono::seconds(2), std::chrono::seconds(4)};
+
+void replaceKnownHosts(Workstation& ws, const std::function<void(const fs::path&)>& make) {
+  const fs::path file = ws.home.path() / ".ssh" / "known_hosts";
+  fs::remove(file);
+  make(file);
+}
+
+const std::vector<Fault>& hangs() {
+  static const std::vector<Fault> table = {
+      {"ChecksumTrickles", {}, [](nlohmann::json& d) { d["toolSite"] = {{"fault", "trickleChecksum"}, {"pieceDelayMs", 500}}; },
+       nullptr,
+       "❌ KubeSync 3.5.1 at <program>/bin/okteto not verified: no checksum published for the download: "
+       "Timeout was reached: the reply took longer than 2 seconds"},
+      {"KnownHostsIsAFifo", {}, nullptr,
+       [](Workstation& ws, const auto&) {
+         replaceKnownHosts(ws, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); });
+       },
+       "❌ <home>/.ssh/known_hosts cannot be read"},
+      {"KnownHostsLinksToDevZero", {}, nullptr,
+       [](Workstation& ws, const auto&) {
+         replaceKnownHosts(ws, [](const fs::path& f) { fs::create_symlink("/dev/zero", f); });
+       },
+       "❌ <home>/.ssh/known_hosts cannot be read"},
+      {"GitNeverAnswers", {}, nullptr,
+       [](Workstation& ws, const auto&) {
+         const fs::path bin = ws.home.path() / "bin";
+         fs::create_directories(bin);
+         std::ofstream(bin / "git") << "#!/bin/sh\n/bin/sleep 1000\n";
+         fs::permissions(bin / "git", fs::perms::owner_all);
+         ws.env().set("PATH", bin.string());
+       },
+       "❌ git at <home>/bin/git did not answer --version within 2 s and was ended"},
+      {"ToolIsASparseTebibyte", {}, nullptr,
+       [](Workstation& ws, const auto&) { fs::resize_file(ws.path("bin/okteto"), 1ull << 40); },
+       "❌ KubeSync 3.5.1 at <program>/bin/okteto: the file has 1099511627776 bytes, more than the 1024 MiB a build "
+       "of the tool has\n   → delete <program>/bin/okteto: the next vorlasdk up downloads it again"},
+      {"CredentialStoreNeverAnswers", {}, nullptr, nullptr,
+       "❌ credential store: no result within 4 s, still waiting for the credential store to answer", 1,
+       Store::Hanging},
+  };
+  return table;
+}
+
+class DoctorHang : public testing::TestWithParam<Fault> {};
+
+TEST_P(DoctorHang, EndsWithinTheBudgetAndNamesWhatWasLate) {
+  const Fault& fault = GetParam();
+  Workstation ws;
+  auto data = simData();
+  if (fault.data) fault.data(data);
+  const DoctorRun run =
+      runDoctor(ws, data, fault.simFlags, fault.change, fault.store, fault.devops, kShortLimits);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("\n" + withFolders(fault.line, ws)), std::string::npos) << run.out;
+  EXPECT_EQ(countOf(run.out, "\n❌ "), fault.failures) << run.out;
+  EXPECT_LT(run.took, kShortLimits.budget + std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAtATime, DoctorHang, testing::ValuesIn(hangs()),
+                         [](const testing::TestParamInfo<Fault>& row) { return std::string(row.param.name); });
+
+// An address may carry a password or a token: the settings list and the
+// failure lines show scheme, host, port and path, nothing more.
+TEST(Doctor, AddressesShowNoSecret) {
+  Workstation ws;
+  const DoctorRun run = runDoctor(ws, simData(), {}, [](Workstation& w, const test::SimProcess&) {
+    w.env().set("VORLA_TRACKER_URL", "http://mario:tracker-secret@127.0.0.1:1/jira#fragment-secret");
+    w.env().set("VORLA_GIT_API_URL", "https://127.0.0.1:1/api/v4?private_token=token-secret");
+  });
+  EXPECT_EQ(run.status, 1) << run.out;
+  for (const char* line :
+       {"\n✅ VORLA_TRACKER_URL http://***@127.0.0.1:1/jira#*** (from the environment)\n",
+        "\n✅ VORLA_GIT_API_URL https://127.0.0.1:1/api/v4?*** (from the environment)\n",
+        "\n❌ tracker http://***@127.0.0.1:1/jira#*** not reachable: Couldn't connect to server",
+        "\n❌ git host API https://127.0.0.1:1/api/v4?*** not reachable: Couldn't connect to server"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  for (const char* secret : {"mario", "tracker-secret", "fragment-secret", "private_token", "token-secret"})
+    EXPECT_EQ(run.out.find(secret), std::string::npos) << secret << "\n" << run.out;
+}
 
 }  // namespace
 }  // namespace vorla

@@ -2,6 +2,7 @@
 // milliseconds: every phase of a connection ends at its deadline, and slow or
 // stalled clients never hold up a good one.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <filesystem>
@@ -297,6 +298,57 @@ TEST_F(ServerTest, BeyondTheCapNewConnectionsAreClosedUntilOneEnds) {
   held.pop_back();
   ASSERT_TRUE(eventually([&] { return server_->openConnections() == 9; }));
   EXPECT_EQ(get("lin").status, 200);
+}
+
+// Near the descriptor limit, a new connection makes room: the one that has
+// waited longest for a request head is closed.
+TEST_F(ServerTest, NearTheDescriptorLimitTheIdlestWaitingConnectionMakesRoom) {
+  ServerOptions o;
+  o.threads = 1;
+  o.descriptorLimit = 64;
+  ASSERT_EQ(descriptorCap(o.descriptorLimit), 32u);
+  start(o);
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (size_t i = 0; i < 32; ++i) {
+    idle.push_back(client());
+    ASSERT_TRUE(eventually([&] { return server_->openConnections() == i + 1; }));
+  }
+  EXPECT_EQ(get("lin").body, "linux build\n");
+  EXPECT_EQ(idle.front()->receiveAll(5s), "");
+  EXPECT_FALSE(idle.front()->timedOut());
+  EXPECT_TRUE(idle[1]->receiveSome(1, 0ms).empty() && idle[1]->timedOut());  // still held
+  EXPECT_TRUE(eventually([&] { return server_->openConnections() == 31; }));
+}
+
+// Out of descriptors, accepting closes the idlest connection waiting for a
+// head and goes on: a client behind 200 idle ones is answered.
+TEST_F(ServerTest, OutOfDescriptorsTheIdlestWaitingConnectionIsClosedAndAcceptingGoesOn) {
+  std::string error;
+  listener_ = platform::TcpListener::open(0, error);
+  ASSERT_TRUE(listener_) << error;
+  port_ = listener_->port();
+  ServerOptions o;
+  o.threads = 1;
+  server_ = std::make_unique<Server>(*listener_, dir_.string(), o);
+  // Every client waits in the listener's queue before the server runs.
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 200; ++i) idle.push_back(client());
+  RawClient good(false, port_);
+  good.send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  // The process may open a handful of descriptors more, no more.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = static_cast<rlim_t>(good.fd() + 9);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  thread_ = std::thread([this] { result_ = server_->run(); });
+  const std::string reply = good.receiveAll(5s);
+  const bool timedOut = good.timedOut();
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(test::parseReply(reply).body, "404 page not found\n");
+  EXPECT_EQ(idle.front()->receiveAll(5s), "");
+  EXPECT_FALSE(idle.front()->timedOut());
 }
 
 TEST_F(ServerTest, StopEndsRunWithNoError) {

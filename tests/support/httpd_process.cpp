@@ -20,7 +20,7 @@ namespace vorla::test {
 
 using Clock = std::chrono::steady_clock;
 
-HttpdProcess::HttpdProcess(const std::string& downloadDir) {
+HttpdProcess::HttpdProcess(const std::string& downloadDir, int openFileLimit) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> env;
@@ -31,12 +31,18 @@ HttpdProcess::HttpdProcess(const std::string& downloadDir) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string program = VORLA_BINARY, command = "httpd";
-  char* argv[] = {program.data(), command.data(), nullptr};
+  std::vector<std::string> args = {program, command};
+  // The shell sets the limit and becomes the server, so pid() stays its process id.
+  if (openFileLimit > 0)
+    args = {"/bin/sh", "-c", "ulimit -n " + std::to_string(openFileLimit) + " && exec \"$0\" httpd", program};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const int rc = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   out_ = fds[0];

@@ -15,8 +15,9 @@ namespace vorla::test {
 class HttpdProcess {
  public:
   // Starts the server with VORLA_DOWNLOAD_DIR set to downloadDir and waits
-  // until it has written its first log line.
-  explicit HttpdProcess(const std::string& downloadDir);
+  // until it has written its first log line. openFileLimit: when not 0, the
+  // soft and hard limit of descriptors it starts with.
+  explicit HttpdProcess(const std::string& downloadDir, int openFileLimit = 0);
   ~HttpdProcess();  // kills and reaps it if it still runs
   HttpdProcess(const HttpdProcess&) = delete;
   HttpdProcess& operator=(const HttpdProcess&) = delete;
@@ -30,6 +31,8 @@ class HttpdProcess {
   // Closes the reading end of its standard output, as a log reader that exits.
   void closeOutput();
   std::optional<int> waitExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  // Whether waitExit saw it end, by exit or by a signal.
+  bool ended() const { return reaped_; }
 
  private:
   void readPending(int timeoutMs);

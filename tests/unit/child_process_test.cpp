@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "support/env_override.h"
@@ -159,3 +160,47 @@ TEST(ChildProcess, ExecutablesComeOnlyFromAbsolutePathDirectories) {
 }
 
 }  // namespace
+
+// The state letter of a process in /proc ('Z' for a zombie), or 0 once it is gone.
+char processState(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+// A child with a time limit: one that ends in time is left alone; one that
+// outlives the limit is ended with whatever it started, however it waits.
+TEST(ChildProcess, AChildPastItsTimeLimitIsEndedWithWhatItStarted) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool timedOut;
+  } cases[] = {
+      {"EndsInTime", "echo started; echo done", false},
+      {"WaitsOnAChildOfItsOwn", "sleep 1000 & echo started $!; wait", true},
+      {"ClosesItsOutputAndStays", "sleep 1000 >/dev/null 2>&1 & echo started $!; exec >&- 2>&-; wait", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildSpec spec;
+    spec.timeLimit = std::chrono::milliseconds(c.timedOut ? 300 : 20'000);
+    const auto before = std::chrono::steady_clock::now();
+    const ChildResult result = shell(c.script, spec);
+    ASSERT_TRUE(result.started) << result.error;
+    EXPECT_EQ(result.timedOut, c.timedOut);
+    EXPECT_EQ(result.exitCode, c.timedOut ? 128 + SIGKILL : 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_TRUE(result.output.starts_with("started")) << result.output;
+    // The process it started ends too.
+    const std::string other = result.output.substr(std::min(result.output.size(), result.output.find(' ') + 1));
+    if (!c.timedOut || other.empty()) continue;
+    const std::string pid = other.substr(0, other.find('\n'));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (processState(pid) != 0 && processState(pid) != 'Z' && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const char state = processState(pid);
+    EXPECT_TRUE(state == 0 || state == 'Z') << "process " << pid << " still runs: " << state;
+  }
+}

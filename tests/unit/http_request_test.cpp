@@ -1,6 +1,8 @@
 // Request heads, path normalisation and the query of the download server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "httpd/request.h"
 #include "httpd/route.h"
 
@@ -11,6 +13,45 @@ TEST(HttpRequest, HeadEndsAtTheFirstEmptyLine) {
   EXPECT_EQ(headEnd("GET / HTTP/1.1\r\nHost: x\r\n\r\nBODY"), 27u);
   EXPECT_EQ(headEnd("GET / HTTP/1.1\nHost: x\n\nBODY"), 24u);
   EXPECT_EQ(headEnd("GET / HTTP/1.1\r\nHost: x\r\n"), std::string_view::npos);
+}
+
+// A head that arrives in pieces is found where the whole of it shows its end,
+// wherever the pieces break, the line ends included.
+TEST(HttpRequest, AHeadInPiecesEndsWhereTheWholeHeadEnds) {
+  const std::string heads[] = {
+      "GET / HTTP/1.1\r\nHost: x\r\n\r\nBODY",
+      "GET / HTTP/1.1\nHost: x\n\nBODY",
+      "\r\n\r\n\nGET / HTTP/1.1\r\n\r\n",  // empty lines before the request line
+      "GET / HTTP/1.1\r\nX: a\r\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: x\r\n",           // not complete
+      "\r\n\r\n",
+  };
+  for (const std::string& head : heads) {
+    for (size_t piece = 1; piece <= 3; ++piece) {
+      HeadEndScan scan;
+      size_t found = std::string_view::npos;
+      for (size_t have = 0; have < head.size() && found == std::string_view::npos;) {
+        have = std::min(head.size(), have + piece);
+        found = scan.find(std::string_view(head).substr(0, have));
+      }
+      EXPECT_EQ(found, headEnd(head)) << head << " in pieces of " << piece;
+    }
+  }
+}
+
+// Each byte is looked at about once: a 1 MiB head a byte at a time costs
+// milliseconds, where scanning the whole head after every byte costs minutes.
+TEST(HttpRequest, AHeadReadAByteAtATimeCostsTimeInLineWithItsSize) {
+  std::string head = "GET / HTTP/1.1\r\n";
+  while (head.size() < (1u << 20)) head += "X-Filler: " + std::string(50, 'a') + "\r\n";
+  head += "\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  HeadEndScan scan;
+  size_t found = std::string_view::npos;
+  for (size_t have = 1; have <= head.size() && found == std::string_view::npos; ++have)
+    found = scan.find(std::string_view(head).substr(0, have));
+  EXPECT_EQ(found, head.size());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(HttpRequest, ParsesOrRefuses) {
