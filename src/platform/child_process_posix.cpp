@@ -29,6 +29,7 @@ struct Prepared {
   std::vector<std::string> env;
   std::vector<char*> argv, envp;
   long maxFd = 1024;
+  bool ownGroup = false;
 };
 
 Prepared prepare(const ChildSpec& spec) {
@@ -47,6 +48,7 @@ Prepared prepare(const ChildSpec& spec) {
   for (auto& e : p.env) p.envp.push_back(e.data());
   p.envp.push_back(nullptr);
   if (long open = sysconf(_SC_OPEN_MAX); open > 0) p.maxFd = open;
+  p.ownGroup = endable(spec);
   return p;
 }
 
@@ -68,6 +70,7 @@ void closeAllBut(int keep, long maxFd) {
 }
 
 [[noreturn]] void execChild(const ChildSpec& spec, const Prepared& p, int outFd, int errorFd) {
+  if (p.ownGroup) setpgid(0, 0);  // the parent does the same: whichever runs first makes the group
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -156,6 +159,8 @@ ChildResult runChild(const ChildSpec& spec) {
     return result;
   }
   if (pid == 0) execChild(spec, p, outPipe[1], errPipe[1]);
+  // Before anyone learns the process id, so that killChild always finds the group.
+  if (p.ownGroup) setpgid(pid, pid);
   if (outPipe[1] >= 0) close(outPipe[1]);
   close(errPipe[1]);
   result.pid = pid;
@@ -175,7 +180,8 @@ ChildResult runChild(const ChildSpec& spec) {
 
 std::string killChild(int pid) {
   if (pid <= 0) return "process not started";
-  if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return std::strerror(errno);
+  // The whole group: the child and whatever it started (git's index-pack and ssh).
+  if (::kill(-pid, SIGKILL) != 0 && ::kill(pid, SIGKILL) != 0 && errno != ESRCH) return std::strerror(errno);
   reap(pid);
   return "";
 }
