@@ -190,10 +190,8 @@ TEST(ChildProcess, AKilledChildTakesWhatItStartedAlong) {
     const bool gone = endsWithin(grandchildEnd, 10000);
     EXPECT_TRUE(gone) << c.what << ": the grandchild is gone too";
     if (!gone) ::kill(grandchild, SIGKILL);  // it holds the output pipe the waiting run reads
-    const ChildResult result = run.get();
-    if (c.wait) {
-      EXPECT_EQ(result.exitCode, 128 + SIGKILL) << c.what;
-    }
+    // Its exit status goes to whichever reaps it first: killChild or the waiting run.
+    EXPECT_TRUE(run.get().started) << c.what;
     EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1) << c.what << ": no zombie left to wait for";
     ::close(childEnd);
     ::close(grandchildEnd);
