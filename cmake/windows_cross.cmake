@@ -65,7 +65,7 @@ target_include_directories(vorla PUBLIC src)
 target_include_directories(vorla SYSTEM PUBLIC ${vorla_host_headers})
 target_compile_definitions(vorla PUBLIC NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
 target_compile_options(vorla PRIVATE ${VORLA_WARNINGS})
-target_link_libraries(vorla PUBLIC ws2_32 iphlpapi advapi32)
+target_link_libraries(vorla PUBLIC ws2_32 iphlpapi advapi32 crypt32)
 # Self-contained executables: wine (and a Windows machine) needs no mingw DLL.
 target_link_options(vorla INTERFACE -static)
 

@@ -20,6 +20,8 @@ set(vorla_windows_test_sources
   ${CMAKE_SOURCE_DIR}/tests/windows/child_process_win32_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/windows/credential_manager_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/windows/download_server_win32_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/socket_watch_win32_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/windows/system_certificates_win32_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/windows/tcp_poller_win32_test.cpp)
 set(vorla_windows_support_sources
   ${CMAKE_SOURCE_DIR}/tests/support/console_capture.cpp

@@ -6,7 +6,7 @@
 
 #include "net/cert_field.h"
 #include "net/curl_global.h"
-#include "util/settings.h"
+#include "net/tls_policy.h"
 
 namespace vorla::net {
 namespace {
@@ -39,10 +39,7 @@ util::Result<Reached> probeUrl(const std::string& url, std::chrono::milliseconds
   curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::string caBundle = settings::caBundle();
-  if (!caBundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caBundle.c_str());
+  applyTlsPolicy(h);
 
   const CURLcode code = curl_easy_perform(h);
   if (code != CURLE_OK) {

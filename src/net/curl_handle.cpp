@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "net/curl_global.h"
-#include "util/settings.h"
+#include "net/tls_policy.h"
 
 namespace vorla::net {
 namespace {
@@ -65,10 +65,7 @@ util::Result<CurlHandle> openHandle(const std::string& url, const Fields& header
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, handle.headers.get());
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collectStatusLine);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &statusLine);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::string caBundle = settings::caBundle();
-  if (!caBundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caBundle.c_str());
+  applyTlsPolicy(h);
   return R::success(std::move(handle));
 }
 

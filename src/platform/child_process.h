@@ -57,6 +57,17 @@ struct ChildResult {
 
 ChildResult runChild(const ChildSpec& spec);
 
+// Whether killChild may be asked to end this child: its process id reaches the
+// caller while it runs (onStarted, or a child not waited for), or its time
+// limit ends it. Such a child
+// heads a group that whatever it starts joins (a process group on POSIX, a job
+// object on Windows), and killChild ends the whole group. Any other child
+// stays in the program's own group, so a Ctrl-C at the terminal reaches it as
+// it reaches the program.
+inline bool endable(const ChildSpec& spec) {
+  return !spec.wait || static_cast<bool>(spec.onStarted) || spec.timeLimit.has_value();
+}
+
 // Whether an environment entry ("NAME=value", or a bare name) is one of the
 // program's own settings, which children never inherit. Names compare without
 // case, as Windows compares them.
@@ -74,8 +85,8 @@ class OutputTail {
   bool cut_ = false;
 };
 
-// Kills a child started without waiting and waits for it to end, so it
-// leaves no zombie. The error text, empty on success.
+// Kills a child with everything it started (see endable) and waits for it to
+// end, so it leaves no zombie. The error text, empty on success.
 std::string killChild(int pid);
 
 // Whether a child started without waiting has already ended: its exit status

@@ -34,6 +34,7 @@ struct Prepared {
   std::vector<std::string> env;
   std::vector<char*> argv, envp;
   long maxFd = 1024;
+  bool ownGroup = false;
 };
 
 Prepared prepare(const ChildSpec& spec) {
@@ -52,6 +53,7 @@ Prepared prepare(const ChildSpec& spec) {
   for (auto& e : p.env) p.envp.push_back(e.data());
   p.envp.push_back(nullptr);
   if (long open = sysconf(_SC_OPEN_MAX); open > 0) p.maxFd = open;
+  p.ownGroup = endable(spec);
   return p;
 }
 
@@ -72,9 +74,8 @@ void closeAllBut(int keep, long maxFd) {
   _exit(127);
 }
 
-[[noreturn]] void execChild(const ChildSpec& spec, const Prepared& p, int outFd, int errorFd, bool ownGroup) {
-  // A child with a time limit leads a process group, so that what it starts ends with it.
-  if (ownGroup) setpgid(0, 0);
+[[noreturn]] void execChild(const ChildSpec& spec, const Prepared& p, int outFd, int errorFd) {
+  if (p.ownGroup) setpgid(0, 0);  // the parent does the same: whichever runs first makes the group
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -201,8 +202,9 @@ ChildResult runChild(const ChildSpec& spec) {
   }
   const bool timed = capture && spec.timeLimit.has_value();
   const Clock::time_point deadline = Clock::now() + spec.timeLimit.value_or(std::chrono::milliseconds(0));
-  if (pid == 0) execChild(spec, p, outPipe[1], errPipe[1], timed);
-  if (timed) setpgid(pid, pid);  // also here: the kill may come before the child runs
+  if (pid == 0) execChild(spec, p, outPipe[1], errPipe[1]);
+  // Before anyone learns the process id (or the time limit ends it), so that a kill always finds the group.
+  if (p.ownGroup) setpgid(pid, pid);
   if (outPipe[1] >= 0) close(outPipe[1]);
   close(errPipe[1]);
   result.pid = pid;
@@ -228,7 +230,8 @@ ChildResult runChild(const ChildSpec& spec) {
 
 std::string killChild(int pid) {
   if (pid <= 0) return "process not started";
-  if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return std::strerror(errno);
+  // The whole group: the child and whatever it started (git's index-pack and ssh).
+  if (::kill(-pid, SIGKILL) != 0 && ::kill(pid, SIGKILL) != 0 && errno != ESRCH) return std::strerror(errno);
   reap(pid);
   return "";
 }

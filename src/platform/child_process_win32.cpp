@@ -1,11 +1,14 @@
 // Child processes on Windows: CreateProcessW with a command line quoted for the
 // Microsoft C runtime, standard input from NUL, and an explicit list of the
-// only handles the child inherits.
+// only handles the child inherits. A child that may be killed runs in a job
+// object of its own, which every process it starts joins.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cwctype>
+#include <map>
+#include <mutex>
 
 #include "platform/child_process.h"
 #include "platform/wide_text_win32.h"
@@ -86,6 +89,65 @@ std::wstring environmentBlock(const ChildSpec& spec) {
   if (entries.empty()) block.push_back(L'\0');
   block.push_back(L'\0');
   return block;
+}
+
+// The jobs of the endable children, by process id, until the child is killed
+// or seen to end. Whoever takes a job closes it.
+class JobTable {
+ public:
+  void add(DWORD pid, HANDLE job) {
+    std::lock_guard lock(mutex_);
+    jobs_[pid] = job;
+  }
+  HANDLE take(DWORD pid) {
+    std::lock_guard lock(mutex_);
+    const auto found = jobs_.find(pid);
+    if (found == jobs_.end()) return nullptr;
+    const HANDLE job = found->second;
+    jobs_.erase(found);
+    return job;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<DWORD, HANDLE> jobs_;
+};
+
+JobTable& jobs() {
+  static JobTable table;
+  return table;
+}
+
+// A job that a process leaves only by asking to at its start (a program that
+// asks would fail to start otherwise). Killed on close, for the children the
+// program waits for: whatever is left of them ends with the job's last
+// handle, also when the program itself ends without unwinding.
+HANDLE newJob(bool killedOnClose) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (!job) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_BREAKAWAY_OK | (killedOnClose ? JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE : 0);
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+// The suspended child joins the job before it runs a single instruction, so
+// nothing it starts escapes. Without a job (the system refused one) it is
+// still killed, alone.
+void startInJob(const PROCESS_INFORMATION& process, bool killedOnClose) {
+  if (HANDLE job = newJob(killedOnClose)) {
+    if (AssignProcessToJobObject(job, process.hProcess)) jobs().add(process.dwProcessId, job);
+    else CloseHandle(job);
+  }
+  ResumeThread(process.hThread);
+}
+
+void closeJob(DWORD pid) {
+  if (HANDLE job = jobs().take(pid)) CloseHandle(job);
 }
 
 HANDLE inheritableCopy(HANDLE source) {
@@ -188,15 +250,14 @@ ChildResult runChild(const ChildSpec& spec) {
   for (const auto& arg : spec.argv) commandLine.append(commandLine.empty() ? L"" : L" ").append(quoteArgument(widen(arg)));
   std::wstring env = environmentBlock(spec);
   PROCESS_INFORMATION process{};
-  // A child with a time limit runs in a job, so that what it starts ends with it.
   const bool timed = capture && spec.timeLimit.has_value();
   const auto deadline = std::chrono::steady_clock::now() + spec.timeLimit.value_or(std::chrono::milliseconds(0));
-  OwnedHandle job(timed ? CreateJobObjectW(nullptr, nullptr) : nullptr);
+  const bool inJob = endable(spec);
   BOOL ok = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
                                       inherited.size() * sizeof(HANDLE), nullptr, nullptr);
   if (ok)
     ok = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | (timed ? CREATE_SUSPENDED : 0),
+                        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | (inJob ? CREATE_SUSPENDED : 0),
                         env.data(),
                         cwd.empty() ? nullptr : cwd.c_str(), &info.StartupInfo, &process);
   const DWORD failure = ok ? 0 : GetLastError();
@@ -211,10 +272,7 @@ ChildResult runChild(const ChildSpec& spec) {
                    systemErrorText(failure);
     return result;
   }
-  if (timed) {
-    if (job.get()) AssignProcessToJobObject(job.get(), process.hProcess);
-    ResumeThread(process.hThread);
-  }
+  if (inJob) startInJob(process, spec.wait);
   CloseHandle(process.hThread);
   OwnedHandle child(process.hProcess);
   result.started = true;
@@ -227,11 +285,12 @@ ChildResult runChild(const ChildSpec& spec) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!ended || WaitForSingleObject(child.get(), static_cast<DWORD>(std::max<long long>(left.count(), 0))) !=
                       WAIT_OBJECT_0) {
-      if (!job.get() || !TerminateJobObject(job.get(), 1)) TerminateProcess(child.get(), 1);
+      killChild(result.pid);  // the job: the child and whatever it started
       result.timedOut = true;
     }
   }
   WaitForSingleObject(child.get(), INFINITE);
+  closeJob(process.dwProcessId);  // what the child left running ends with it
   DWORD code = 0;
   GetExitCodeProcess(child.get(), &code);
   result.exitCode = static_cast<int>(code);
@@ -240,12 +299,15 @@ ChildResult runChild(const ChildSpec& spec) {
 
 std::string killChild(int pid) {
   if (pid <= 0) return "process not started";
+  const OwnedHandle job(jobs().take(static_cast<DWORD>(pid)));
+  // The whole job: the child and whatever it started (git's index-pack and ssh).
+  const bool jobEnded = job.get() && TerminateJobObject(job.get(), 1);
   OwnedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
   if (!process.get()) {
     const DWORD failure = GetLastError();
     return failure == ERROR_INVALID_PARAMETER ? "" : systemErrorText(failure);  // already gone
   }
-  if (!TerminateProcess(process.get(), 1)) {
+  if (!jobEnded && !TerminateProcess(process.get(), 1)) {
     const DWORD failure = GetLastError();
     if (WaitForSingleObject(process.get(), 0) != WAIT_OBJECT_0) return systemErrorText(failure);
   }
@@ -259,6 +321,7 @@ std::optional<int> childEnded(int pid) {
   if (!process.get() || WaitForSingleObject(process.get(), 0) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 0;
   if (!GetExitCodeProcess(process.get(), &code)) return std::nullopt;
+  closeJob(static_cast<DWORD>(pid));
   return static_cast<int>(code);
 }
 

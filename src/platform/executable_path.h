@@ -4,7 +4,8 @@
 
 namespace vorla::platform {
 
-// The directory of the running executable; "" when it cannot be found.
+// The directory of the running executable (UTF-8, no trailing separator); ""
+// when it cannot be found.
 std::string executableDir();
 
 }  // namespace vorla::platform

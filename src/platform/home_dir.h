@@ -11,4 +11,13 @@ namespace vorla::platform {
 // Only an absolute path is returned; "" when there is none.
 std::string UserHomeDir();
 
+// The home directory as the system's own variable names it: USERPROFILE on
+// Windows, HOME elsewhere, as it stands. When it is unset or empty, `error`
+// says so ("%userprofile% is not defined", "$HOME is not defined").
+struct SystemHome {
+  std::string path;
+  std::string error;
+};
+SystemHome systemHomeDir();
+
 }  // namespace vorla::platform

@@ -40,4 +40,9 @@ std::string UserHomeDir() {
   return isAbsolute(home) ? home : "";
 }
 
+SystemHome systemHomeDir() {
+  const std::string home = env("HOME");
+  return home.empty() ? SystemHome{"", "$HOME is not defined"} : SystemHome{home, ""};
+}
+
 }  // namespace vorla::platform

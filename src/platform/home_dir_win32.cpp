@@ -30,4 +30,9 @@ std::string UserHomeDir() {
   return isAbsolute(home) ? home : "";
 }
 
+SystemHome systemHomeDir() {
+  const std::string profile = env("USERPROFILE");
+  return profile.empty() ? SystemHome{"", "%userprofile% is not defined"} : SystemHome{profile, ""};
+}
+
 }  // namespace vorla::platform

@@ -9,8 +9,8 @@
 
 namespace vorla::platform {
 
-std::vector<int> connectionsToPort(int peerPort) {
-  std::vector<int> found;
+std::vector<SocketHandle> connectionsToPort(int peerPort) {
+  std::vector<SocketHandle> found;
   const long open = sysconf(_SC_OPEN_MAX);
   const int last = static_cast<int>(std::clamp(open, 256L, 65536L));
   for (int fd = 0; fd < last; ++fd) {
@@ -25,6 +25,6 @@ std::vector<int> connectionsToPort(int peerPort) {
   return found;
 }
 
-void shutDownConnection(int descriptor) { ::shutdown(descriptor, SHUT_RDWR); }
+void shutDownConnection(SocketHandle socket) { ::shutdown(static_cast<int>(socket), SHUT_RDWR); }
 
 }  // namespace vorla::platform

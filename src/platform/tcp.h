@@ -11,13 +11,11 @@
 #include <string_view>
 
 #include "platform/read_only_file.h"
+#include "platform/socket_handle.h"
 
 namespace vorla::platform {
 
 using Millis = std::chrono::milliseconds;
-
-// A socket as the system names it (a descriptor on POSIX, a SOCKET on Windows).
-using SocketHandle = std::intptr_t;
 
 // What a non-blocking call did: moved `bytes` (Ok), could not move anything
 // now (WouldBlock), met the peer's end or the end of a file (Closed), or failed.

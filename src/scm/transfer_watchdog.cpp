@@ -23,7 +23,7 @@ int sshPort(const std::string& url) {
 
 TransferWatchdog::TransferWatchdog(const std::string& url, const SshTimeouts& timeouts)
     : port_(sshPort(url)), timeouts_(timeouts) {
-  for (int fd : platform::connectionsToPort(port_)) before_.insert(fd);
+  for (platform::SocketHandle s : platform::connectionsToPort(port_)) before_.insert(s);
   thread_ = std::thread([this] { watch(); });
 }
 
@@ -61,8 +61,8 @@ std::string TransferWatchdog::expired() const {
 }
 
 void TransferWatchdog::shutDownOurs() const {
-  for (int fd : platform::connectionsToPort(port_))
-    if (!before_.count(fd)) platform::shutDownConnection(fd);
+  for (platform::SocketHandle s : platform::connectionsToPort(port_))
+    if (!before_.count(s)) platform::shutDownConnection(s);
 }
 
 void TransferWatchdog::watch() {

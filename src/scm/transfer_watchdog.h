@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/socket_handle.h"
 #include "scm/git_transport.h"
 
 namespace vorla::scm {
@@ -36,7 +37,7 @@ class TransferWatchdog {
   using Clock = std::chrono::steady_clock;
   const int port_;
   const SshTimeouts timeouts_;
-  std::set<int> before_;  // connections to that port that were open already
+  std::set<platform::SocketHandle> before_;  // connections to that port that were open already
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   Clock::time_point lastSign_ = Clock::now();

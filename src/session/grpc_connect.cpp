@@ -6,6 +6,7 @@
 #include "console/process_exit.h"
 #include "util/sanitize.h"
 #include "devops/grpc_client.h"
+#include "platform/system_certificates.h"
 #include "session/devops_tls.h"
 #include "session/dial_target.h"
 #include "session/environment.h"
@@ -14,13 +15,17 @@
 namespace vorla {
 
 // VORLA_DEVOPS_TLS=1 puts the devops connection under TLS, trusting
-// VORLA_CA_BUNDLE when it is set, else the system's store. A bundle that
+// VORLA_CA_BUNDLE when it is set, else the system's store (handed over as
+// PEM where the gRPC library does not read it itself: Windows). A bundle that
 // cannot be read is a problem of the connection.
 std::optional<devops::ChannelTls> devopsTls(std::optional<std::string>& problem) {
   if (envValue("VORLA_DEVOPS_TLS") != "1") return std::nullopt;
   devops::ChannelTls tls;
   const std::string bundle = settings::caBundle();
-  if (bundle.empty()) return tls;
+  if (bundle.empty()) {
+    tls.rootCertificatesPem = platform::systemRootCertificatesPem();
+    return tls;
+  }
   std::ifstream in(bundle, std::ios::binary);
   std::ostringstream pem;
   pem << in.rdbuf();

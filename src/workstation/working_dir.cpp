@@ -44,9 +44,9 @@ std::string checkValidWorkingDir() {
   std::error_code ec;
   const fs::path current = fs::current_path(ec);
   if (ec) return "Error retrieving the current directory: " + ec.message();
-  const std::string home = platform::UserHomeDir();
-  if (home.empty()) return "Error retrieving the HOME directory: $HOME is not defined";
-  return checkWorkingDir(current.string(), home);
+  const platform::SystemHome home = platform::systemHomeDir();
+  if (!home.error.empty()) return "Error retrieving the HOME directory: " + home.error;
+  return checkWorkingDir(current.string(), home.path);
 }
 
 }  // namespace vorla::workstation

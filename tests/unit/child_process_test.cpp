@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/child_process.h"
@@ -148,6 +151,58 @@ TEST(ChildProcess, AChildLeftRunningIsKilledAndReaped) {
   EXPECT_EQ(killChild(result.pid), "");
   EXPECT_EQ(::waitpid(result.pid, nullptr, WNOHANG), -1) << "no zombie left to wait for";
   EXPECT_EQ(errno, ECHILD);
+}
+
+// A descriptor that becomes readable when the process ends, whoever its parent is.
+int watchEnd(int pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+bool endsWithin(int pidfd, int ms) {
+  pollfd ended{pidfd, POLLIN, 0};
+  return ::poll(&ended, 1, ms) == 1;
+}
+
+// The child starts a grandchild and hands its process id through a FIFO.
+TEST(ChildProcess, AKilledChildTakesWhatItStartedAlong) {
+  const struct Case {
+    const char* what;
+    bool wait;
+  } cases[] = {{"started without waiting", false}, {"waited for, killed from another thread", true}};
+  for (const auto& c : cases) {
+    vorla::test::TempDir dir;
+    const std::string fifo = (dir.path() / "grandchild").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ChildSpec spec;
+    spec.argv = {findExecutable("sh"), "-c", "sleep 300 & echo $! > '" + fifo + "'; wait"};
+    spec.wait = c.wait;
+    std::promise<int> started;
+    spec.onStarted = [&started](int pid) { started.set_value(pid); };
+    std::future<ChildResult> run = std::async(std::launch::async, [&spec] { return runChild(spec); });
+    const int child = started.get_future().get();
+    int grandchild = 0;
+    std::ifstream(fifo) >> grandchild;
+    ASSERT_GT(grandchild, 0) << c.what;
+    const int childEnd = watchEnd(child), grandchildEnd = watchEnd(grandchild);
+    ASSERT_GE(grandchildEnd, 0) << c.what;
+    EXPECT_EQ(::getpgid(child), child) << c.what << ": the child heads a group of its own";
+    EXPECT_FALSE(endsWithin(grandchildEnd, 0)) << c.what;
+
+    EXPECT_EQ(killChild(child), "") << c.what;
+    const bool gone = endsWithin(grandchildEnd, 10000);
+    EXPECT_TRUE(gone) << c.what << ": the grandchild is gone too";
+    if (!gone) ::kill(grandchild, SIGKILL);  // it holds the output pipe the waiting run reads
+    // Its exit status goes to whichever reaps it first: killChild or the waiting run.
+    EXPECT_TRUE(run.get().started) << c.what;
+    EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1) << c.what << ": no zombie left to wait for";
+    ::close(childEnd);
+    ::close(grandchildEnd);
+  }
+}
+
+// A child nobody can end by its id goes where the program's own Ctrl-C goes.
+TEST(ChildProcess, OnlyAChildThatCanBeEndedLeavesTheProgramsGroup) {
+  auto result = shell("read -r _ _ _ _ group _ < /proc/$$/stat; echo $group");
+  ASSERT_TRUE(result.started) << result.error;
+  EXPECT_EQ(result.output, std::to_string(::getpgrp()) + "\n");
 }
 
 TEST(ChildProcess, ExecutablesComeOnlyFromAbsolutePathDirectories) {

@@ -46,5 +46,34 @@ TEST(HomeDir, TheDriveAndPathComeFirstThenTheProfile) {
   }
 }
 
+// The working-folder check reads the system's own variable, whatever
+// HOMEDRIVE and HOMEPATH say.
+TEST(HomeDir, TheSystemsOwnVariableNamesTheHomeOfTheFolderCheck) {
+#ifdef _WIN32
+  const std::string own = "USERPROFILE", other = "HOME", missing = "%userprofile% is not defined";
+#else
+  const std::string own = "HOME", other = "USERPROFILE", missing = "$HOME is not defined";
+#endif
+  const struct Case {
+    const char* what;
+    Value ownValue;
+    std::string path, error;
+  } cases[] = {
+      {"set", kDrive + "/Users/ada", kDrive + "/Users/ada", ""},
+      {"unset", std::nullopt, "", missing},
+      {"empty", "", "", missing},
+  };
+  for (const auto& c : cases) {
+    test::EnvOverride env;
+    env.set("HOMEDRIVE", kDrive);
+    env.set("HOMEPATH", "/Users/elsewhere");
+    env.set(other, kDrive + "/Users/other");
+    env.set(own, c.ownValue);
+    const platform::SystemHome home = platform::systemHomeDir();
+    EXPECT_EQ(home.path, c.path) << c.what;
+    EXPECT_EQ(home.error, c.error) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vorla

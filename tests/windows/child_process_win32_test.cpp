@@ -5,12 +5,17 @@
 // rebuilds a child's environment, so the order the child sees is not checked.)
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <fstream>
+#include <future>
 #include <sstream>
 #include <vector>
 
 #include "platform/child_process.h"
 #include "platform/executable_path.h"
+#include "platform/wide_text_win32.h"
 #include "support/env_override.h"
 
 namespace vorla {
@@ -112,6 +117,47 @@ TEST(ChildProcessWindows, AProgramThatCannotRunNamesItselfAndAFolderThatIsMissin
   result = platform::runChild(spec);
   EXPECT_FALSE(result.started);
   EXPECT_EQ(result.error.rfind("cannot use the folder C:\\no\\such\\folder: ", 0), 0u) << result.error;
+}
+
+// The child starts a grandchild, writes its id to a file and sets an event.
+TEST(ChildProcessWindows, AKilledChildTakesWhatItStartedAlong) {
+  const struct Case {
+    const char* what;
+    bool wait;
+  } cases[] = {{"started without waiting", false}, {"waited for, killed from another thread", true}};
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string idFile = (dir.path() / "grandchild.txt").string();
+    const std::string eventName =
+        "Local\\vorla-grandchild-" + std::to_string(GetCurrentProcessId()) + (c.wait ? "-waited" : "-left");
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, platform::widen(eventName).c_str());
+    ASSERT_TRUE(ready) << c.what;
+    platform::ChildSpec spec;
+    spec.argv = {echoChild(), "--grandchild", idFile, eventName};
+    spec.wait = c.wait;
+    std::promise<int> started;
+    spec.onStarted = [&started](int pid) { started.set_value(pid); };
+    auto run = std::async(std::launch::async, [&spec] { return platform::runChild(spec); });
+    const int child = started.get_future().get();
+    ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0) << c.what;
+    CloseHandle(ready);
+    unsigned long grandchildId = 0;
+    std::ifstream(idFile) >> grandchildId;
+    const HANDLE grandchild = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, grandchildId);
+    ASSERT_TRUE(grandchild) << c.what;
+    EXPECT_EQ(WaitForSingleObject(grandchild, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << c.what;
+
+    EXPECT_EQ(platform::killChild(child), "") << c.what;
+    const bool gone = WaitForSingleObject(grandchild, 10000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(gone) << c.what << ": the grandchild is gone too";
+    if (!gone) TerminateProcess(grandchild, 1);
+    CloseHandle(grandchild);
+    const platform::ChildResult result = run.get();
+    ASSERT_TRUE(result.started) << c.what << ": " << result.error;
+    if (c.wait) {
+      EXPECT_EQ(result.exitCode, 1) << c.what;
+    }
+  }
 }
 
 TEST(ChildProcessWindows, ExecutablesComeOnlyFromAbsolutePathDirectories) {
