@@ -185,7 +185,7 @@ TEST_F(WorkstationUpE2E, TheToolDownloadShowsItsProgressOnOneLineThatIsErasedWhe
 
 // However narrow the terminal, every frame of the line leaves its last column
 // free, so none wraps and each erase clears it whole; below the shortest form
-// ("0 B", "40 B") nothing is drawn at all.
+// (bytes of a total: "40 B of 81 B") nothing is drawn at all.
 struct Width {
   size_t columns;
   bool drawn;
@@ -208,13 +208,16 @@ TEST_P(ToolDownloadWidthE2E, TheProgressLineNeverWraps) {
   const std::string before = "Architecture: x86_64\r\n";
   const size_t from = out.find(before), to = out.find("KubeSync downloaded successfully: ");
   ASSERT_NE(from, std::string::npos) << out;
-  const std::string shown = out.substr(from + before.size(), to - from - before.size());
+  std::string shown = out.substr(from + before.size(), to - from - before.size());
+  for (const std::string cursor : {"\x1b[?25l", "\x1b[?25h"})  // the spinner hides and shows the cursor
+    for (size_t at = shown.find(cursor); at != std::string::npos; at = shown.find(cursor)) shown.erase(at, cursor.size());
   const std::string erase = "\r\x1b[2K";
   size_t frames = 0;
   for (size_t at = shown.find(erase); at != std::string::npos; at = shown.find(erase, at + 1)) {
     const size_t next = shown.find(erase, at + 1);
     const size_t start = at + erase.size();
     const std::string frame = shown.substr(start, next == std::string::npos ? std::string::npos : next - start);
+    if (frame.rfind("Waiting: ", 0) == 0) continue;  // the spinner's frame, not the transfer's
     EXPECT_LT(frame.size(), width.columns) << testing::PrintToString(frame);
     if (!frame.empty()) ++frames;
   }
@@ -225,7 +228,7 @@ TEST_P(ToolDownloadWidthE2E, TheProgressLineNeverWraps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ToolDownloadWidthE2E,
-                         ::testing::Values(Width{1, false}, Width{3, false}, Width{12, true}, Width{40, true}),
+                         ::testing::Values(Width{1, false}, Width{12, false}, Width{20, true}, Width{40, true}),
                          [](const testing::TestParamInfo<Width>& w) {
                            return "Columns" + std::to_string(w.param.columns);
                          });

@@ -31,9 +31,9 @@ json data() {
     "microservices": {"*": [{"nome": "mssettings", "microserv": "msSettings", "group": "core"}]},
     "dockers": {"*": [{"nome": "api", "gitRepo": "api"}]}
   })");
-  // The log comes in pieces that cut the clipboard sequence and the euro sign.
+  // The log comes in pieces that cut the clipboard sequence and the title's end.
   const std::string log = kHostile + "\n";
-  const size_t cut1 = log.find("52;"), cut2 = log.find("\x82\xac");
+  const size_t cut1 = log.find("52;"), cut2 = log.find("\\\x1b[?1049h");
   d["podLog"] = {log.substr(0, cut1), log.substr(cut1, cut2 - cut1), log.substr(cut2)};
   d["sprintOps"] = {"_##START##_ job", kHostile, "_##STOP##_"};
   return d;

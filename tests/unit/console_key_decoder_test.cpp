@@ -65,7 +65,7 @@ TEST(ConsoleKeyDecoder, KeyEventsBecomeTheKeysOfATerminal) {
       {"a lone second half stands as the replacement character", {down(0, u'\xDE80')},
        {K::Char, K::Char, K::Char}, "\xEF\xBF\xBD"},
       {"a first half followed by a letter stands as the replacement character before it",
-       {down(0, u'\xD83D'), down(0x41, u'a')}, {K::Char, K::Char, K::Char, K::Char}, "\xEF\xBF\xBDa"},
+       {down(0, u'\xD83D'), down(0x41, u'a')}, {K::Char, K::Char, K::Char, K::Char}, "\xEF\xBF\xBD" "a"},
       {"a first half followed by Enter", {down(0, u'\xD83D'), down(0x0D, u'\r')},
        {K::Char, K::Char, K::Char, K::Enter}, "\xEF\xBF\xBD"},
       {"a first half followed by an arrow", {down(0, u'\xD83D'), down(0x26, 0, kEnhanced)},

@@ -175,7 +175,7 @@ TEST(ShellWordTest, QuotesOnlyWhatTheShellWouldChange) {
       {"$HOME", "'$HOME'"},
       {"a;rm -rf ~", "'a;rm -rf ~'"},
       {"`x`*?", "'`x`*?'"},
-      {"tab\there", "'tab\there'"},
+      {"tab\there", "$'tab\\x09here'"},
       {"città", "'città'"},
       {"-1", "-1"},
       // control characters: $'...' with \xHH escapes

@@ -46,7 +46,8 @@ TEST(TerminalTextFilter, PiecesCutAnywhereGiveTheSameText) {
   for (const auto& c : kCases) {
     for (size_t cut = 0; cut <= c.in.size(); ++cut) {
       TerminalTextFilter filter;
-      const std::string shown = filter.feed(c.in.substr(0, cut)) + filter.feed(c.in.substr(cut));
+      std::string shown = filter.feed(c.in.substr(0, cut));
+      shown += filter.feed(c.in.substr(cut));
       EXPECT_EQ(shown, c.shown) << c.what << " cut at " << cut;
     }
     TerminalTextFilter bytewise;
