@@ -11,6 +11,7 @@
 //                             acted on nor answered until the client gives up
 // Every stream gets a number, recorded with its request; a kill stream that
 // the client half-closes records {"event": "half-closed"}.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -22,37 +23,52 @@ namespace {
 
 const std::string kMethod = "/pb.qzToolStreamService/PodLog";
 
-// Line n of the bulk log: its number, then "x" up to the line's length.
-std::string bulkLine(long long n, size_t bytes) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%010lld ", n);
-  std::string line = number;
-  line.resize(bytes > line.size() + 1 ? bytes - 1 : line.size(), 'x');
-  return line + "\n";
-}
-
-// The next piece of the bulk log, empty once the total is sent.
+// The bulk log: line n is its number, then "x" up to the line's length, then
+// a line feed. Made as it is sent, so that a line of any length costs the
+// simulator no more than a piece.
 class BulkLog {
  public:
   explicit BulkLog(const json& spec)
-      : lineBytes_(spec.value("lineBytes", 120)),
+      : lineBytes_(std::max<long long>(spec.value("lineBytes", 120LL), kNumberBytes + 1)),
         pieceBytes_(spec.value("pieceBytes", 65536)),
         total_(spec.value("totalBytes", 0LL)) {}
 
+  // The next piece, empty once the total is sent.
   std::string next() {
-    size_t want = pieceBytes_;
-    if (total_ > 0) want = static_cast<size_t>(std::min<long long>(want, total_ - sent_));
-    while (pending_.size() < want) pending_ += bulkLine(++line_, lineBytes_);
-    std::string piece = pending_.substr(0, want);
-    pending_.erase(0, want);
-    sent_ += static_cast<long long>(want);
+    long long want = static_cast<long long>(pieceBytes_);
+    if (total_ > 0) want = std::min(want, total_ - sent_);
+    std::string piece;
+    piece.reserve(static_cast<size_t>(std::max(want, 0LL)));
+    while (static_cast<long long>(piece.size()) < want) {
+      if (inLine_ == 0) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%010lld ", ++line_);
+        header_ = number;
+      }
+      const long long room = want - static_cast<long long>(piece.size());
+      if (inLine_ < kNumberBytes) {
+        const long long n = std::min(room, kNumberBytes - inLine_);
+        piece.append(header_, static_cast<size_t>(inLine_), static_cast<size_t>(n));
+        inLine_ += n;
+      } else if (inLine_ < lineBytes_ - 1) {
+        const long long n = std::min(room, lineBytes_ - 1 - inLine_);
+        piece.append(static_cast<size_t>(n), 'x');
+        inLine_ += n;
+      } else {
+        piece += '\n';
+        inLine_ = 0;
+      }
+    }
+    sent_ += want;
     return piece;
   }
 
  private:
-  size_t lineBytes_, pieceBytes_;
-  long long total_, sent_ = 0, line_ = 0;
-  std::string pending_;
+  static constexpr long long kNumberBytes = 11;  // "0000000001 "
+  long long lineBytes_;
+  size_t pieceBytes_;
+  long long total_, sent_ = 0, line_ = 0, inLine_ = 0;
+  std::string header_;
 };
 
 }  // namespace

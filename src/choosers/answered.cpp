@@ -6,6 +6,7 @@
 #include "console/process_exit.h"
 #include "console/prompt.h"
 #include "console/select_view.h"
+#include "console/unanswered.h"
 
 namespace vorla::choosers {
 
@@ -18,13 +19,20 @@ size_t answeredRow(const console::SelectList& list, Answers* answers, std::strin
     io::out() << console::chosenLine(list, row);
   } else {
     if (answers) answers->noteAsked();
-    row = console::selectFromList(list);
+    const std::optional<size_t> chosen = console::selectUnlessEnded(list);
+    if (!chosen) console::endUnanswered("No " + std::string(noun) + " was chosen", name);
+    row = *chosen;
+    if (answers && row >= firstNamed) {
+      const std::string shared = console::sharedNameText(list, noun, list.rows[row].shown, firstNamed);
+      if (!shared.empty()) answers->noteUnrepeatable(shared);
+    }
   }
   if (answers && row >= firstNamed) answers->record(name, list.rows[row].shown);
   return row;
 }
 
-bool answeredConfirm(Answers* answers, std::string_view name, const std::string& question) {
+bool answeredConfirm(Answers* answers, std::string_view name, const std::string& question,
+                     const std::string& unanswered) {
   const std::optional<std::string> given = answers ? answers->takeGiven(name) : std::nullopt;
   bool yes = false;
   if (given) {
@@ -32,6 +40,7 @@ bool answeredConfirm(Answers* answers, std::string_view name, const std::string&
   } else {
     if (answers) answers->noteAsked();
     yes = console::askConfirm(question);
+    console::endIfUnanswered(unanswered.empty() ? "\"" + question + "\" has no answer" : unanswered, name);
   }
   if (answers) answers->recordYesNo(name, yes);
   return yes;
@@ -42,13 +51,15 @@ std::string answeredText(Answers* answers, std::string_view name, const std::str
   if (!text) {
     if (answers) answers->noteAsked();
     text = console::promptText(label);
+    console::endIfUnanswered("\"" + label + "\" has no answer", name);
   }
   if (answers) answers->record(name, *text);
   return *text;
 }
 
-void answeredConfirmOrBye(Answers* answers, std::string_view name, const std::string& question) {
-  if (answeredConfirm(answers, name, question)) return;
+void answeredConfirmOrBye(Answers* answers, std::string_view name, const std::string& question,
+                          const std::string& unanswered) {
+  if (answeredConfirm(answers, name, question, unanswered)) return;
   io::out() << "\nBye\n\n";
   exitProcess(0);
 }

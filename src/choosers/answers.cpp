@@ -2,7 +2,6 @@
 
 #include "console/io.h"
 #include "util/sanitize.h"
-#include "util/shell_word.h"
 
 namespace vorla::choosers {
 
@@ -39,11 +38,11 @@ void Answers::recordAtLogin(std::string_view name, std::string value) {
   takenAtLogin_.push_back({std::string(name), std::move(value), false});
 }
 
-std::string rerunCommandLine(const Answers& answers) {
+std::string rerunCommandLine(const Answers& answers, CommandShell shell) {
   std::string line = "vorlasdk " + answers.command();
   for (const auto* taken : {&answers.taken(), &answers.takenAtLogin()}) {
     for (const auto& answer : *taken) {
-      if (!answer.yesNo) line += " --" + answer.name + " " + shellWord(answer.value);
+      if (!answer.yesNo) line += " --" + answer.name + " " + commandWord(answer.value, shell);
       else if (answer.value == kAnswerYes) line += " --" + answer.name;
       else line += " --no-" + answer.name;
     }
@@ -51,11 +50,33 @@ std::string rerunCommandLine(const Answers& answers) {
   return line;
 }
 
+namespace {
+
+// Whether a value of the line is, or holds, a secret this process holds.
+bool carriesSecret(const Answers& answers) {
+  const auto holds = [](const std::string& text) { return util::withSecretsMasked(text) != text; };
+  if (holds(answers.command())) return true;
+  for (const auto* taken : {&answers.taken(), &answers.takenAtLogin()})
+    for (const auto& answer : *taken)
+      if (holds(answer.value)) return true;
+  return false;
+}
+
+}  // namespace
+
 void printRerunLine(const Answers* answers) {
   if (!answers || !answers->askedSomething() || !io::outputIsTerminal()) return;
-  // Values come from the server: control characters must not reach the terminal.
-  io::out() << "Run it again without questions: " << util::shownLine(rerunCommandLine(*answers))
-            << "\n" << std::flush;
+  if (!answers->unrepeatable().empty()) {
+    io::out() << "This run cannot be repeated by name: " << util::shownLine(answers->unrepeatable()) << "\n"
+              << std::flush;
+    return;
+  }
+  // Masking a secret would print a line that runs something else.
+  const std::string line = rerunCommandLine(*answers);
+  // The words are quoted so that no control character is left raw in them:
+  // a line the terminal would not show as it stands is not printed either.
+  if (carriesSecret(*answers) || util::shownLine(line) != line) return;
+  io::out() << "Run it again without questions: " << line << "\n" << std::flush;
 }
 
 }  // namespace vorla::choosers

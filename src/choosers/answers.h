@@ -9,7 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system_name.h"
+#include "util/shell_word.h"
+
 namespace vorla::choosers {
+
+// The shell a user pastes a command line into: PowerShell in the Windows
+// console (the shell the completion script is for), a POSIX shell elsewhere.
+inline CommandShell consoleShell() {
+  return platform::systemName() == "windows" ? CommandShell::PowerShell : CommandShell::Posix;
+}
 
 // The names of the answers, as the long options spell them without "--".
 namespace answer {
@@ -63,6 +72,12 @@ class Answers {
   // A question was put to the user.
   void noteAsked() { asked_ = true; }
   bool askedSomething() const { return asked_; }
+  // The user chose a row whose name another row shows too ("'Development
+  // cluster' names 2 clusters"): no command line repeats this run by name.
+  void noteUnrepeatable(std::string why) {
+    if (unrepeatable_.empty()) unrepeatable_ = std::move(why);
+  }
+  const std::string& unrepeatable() const { return unrepeatable_; }
 
   const std::string& command() const { return command_; }
   struct Taken {
@@ -80,17 +95,22 @@ class Answers {
   std::vector<Taken> taken_;
   std::vector<Taken> takenAtLogin_;
   bool asked_ = false;
+  std::string unrepeatable_;
 };
 
 // The command line that runs the command again with the answers taken, the
 // login's last: "vorlasdk <command> --cluster GKE --env int --yes --tenant
-// Acme", each value a shell word.
+// Acme", each value a word of the shell: PowerShell in the Windows console, a
+// POSIX shell elsewhere.
 // A yes answer is the bare option, a no answer "--no-<name>".
-std::string rerunCommandLine(const Answers& answers);
+std::string rerunCommandLine(const Answers& answers, CommandShell shell = consoleShell());
 
 // After an interactive run that queues or changes something: on a terminal,
 // the line "Run it again without questions: <command line>". Nothing without
 // a terminal, nothing when no question was asked, nothing without answers.
+// A line that would carry a secret this process holds is not printed; a run
+// whose choice shares its name with another row prints, in its place, "This
+// run cannot be repeated by name: <why>".
 void printRerunLine(const Answers* answers);
 
 }  // namespace vorla::choosers

@@ -5,6 +5,7 @@
 #include "choosers/lookup_failure.h"
 #include "choosers/micro_chooser.h"
 #include "console/confirm.h"
+#include "console/unanswered.h"
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/spinner.h"
@@ -60,6 +61,7 @@ bool answeredSwitch(Answers* answers, bool locked, const std::string& question) 
   }
   if (answers) answers->noteAsked();
   const bool yes = console::askConfirm(question);
+  console::endIfUnanswered("\"" + question + "\" has no answer", answer::kSetStatus);
   if (yes && answers) answers->record(answer::kSetStatus, std::string(wanted));
   return yes;
 }

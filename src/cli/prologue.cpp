@@ -29,13 +29,14 @@ void checkWorkstation(const CommandEnv& env) {
 // "-1" and an empty Err end the process; any other value goes on. The tenant
 // given by name answers the login's tenant choice, which the answers record.
 LoginRes logIn(const Options& options, const CommandEnv& env, choosers::Answers& answers) {
-  TenantAnswer tenant{answers.takeGiven(choosers::answer::kTenant), ""};
+  TenantAnswer tenant{answers.takeGiven(choosers::answer::kTenant), "", ""};
   LoginRes res = env.login(options.Secret, options.Token, kClientVersion, options.Canary, Tenant{}, &tenant);
   if (res.Err == "-1" || res.Err.empty()) {
     io::out() << "\n\n" << "Login Error " << " " << util::shownText(res.Desc) << "\nBye\n\n";
     exitProcess(1);
   }
   if (!tenant.taken.empty()) answers.recordAtLogin(choosers::answer::kTenant, tenant.taken);
+  if (!tenant.unrepeatable.empty()) answers.noteUnrepeatable(tenant.unrepeatable);
   return res;
 }
 

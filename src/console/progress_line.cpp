@@ -1,5 +1,6 @@
 #include "console/progress_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -35,8 +36,14 @@ std::string durationText(std::uint64_t seconds) {
 
 namespace {
 
+// Beyond a hundred hours a time left tells nothing (a peer that announces far
+// more than it sends), so none is shown.
+constexpr double kLongestTimeLeft = 100.0 * 3600;
+// The largest rate shown (2^63): a double beyond 2^64 has no integer to convert to.
+constexpr double kFastestRate = 9223372036854775808.0;
+
 std::string rateText(double bytesPerSecond) {
-  return byteCount(static_cast<std::uint64_t>(bytesPerSecond)) + "/s";
+  return byteCount(static_cast<std::uint64_t>(std::min(bytesPerSecond, kFastestRate))) + "/s";
 }
 
 }  // namespace
@@ -48,10 +55,23 @@ std::string renderTransfer(const TransferState& s) {
   if (s.bytesPerSecond <= 0) return text;
   text += ", " + rateText(s.bytesPerSecond);
   if (totalKnown) {
+    // In floating point: the bytes left over a slow rate pass any integer.
     const double left = std::ceil(static_cast<double>(*s.total - s.done) / s.bytesPerSecond);
-    text += ", " + durationText(static_cast<std::uint64_t>(left)) + " left";
+    if (left <= kLongestTimeLeft) text += ", " + durationText(static_cast<std::uint64_t>(left)) + " left";
   }
   return text;
+}
+
+std::string fittedProgress(const std::string& text, size_t columns) {
+  if (columns == 0) return text;
+  // The last column stays free: a frame that reached it would wrap, and only its last row be erased.
+  std::string fitted = text;
+  while (fitted.size() >= columns) {
+    const size_t lastPart = fitted.rfind(", ");
+    if (lastPart == std::string::npos) return "";
+    fitted.resize(lastPart);
+  }
+  return fitted;
 }
 
 std::string renderObjects(std::uint64_t received, std::uint64_t total, const TransferState& bytes) {
@@ -116,10 +136,12 @@ void ProgressLine::deltas(std::uint64_t resolved, std::uint64_t total) {
 }
 
 void ProgressLine::draw(const std::string& text) {
-  // A line wider than the window would wrap, and only its last row be erased.
-  const size_t columns = io::terminalColumns();
+  const std::string fitted = fittedProgress(text, io::terminalColumns());
   LineLock line;
-  if (!ended_) line.drawFrame(columns > 1 && text.size() >= columns ? text.substr(0, columns - 1) : text);
+  if (ended_) return;
+  // Too narrow a window for even the shortest form: the last one drawn goes too.
+  if (fitted.empty()) line.eraseFrame();
+  else line.drawFrame(fitted);
 }
 
 void ProgressLine::erase() {

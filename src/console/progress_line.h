@@ -7,6 +7,7 @@
 // built by pure functions; the clock is a seam.
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,7 +33,13 @@ struct TransferState {
 
 // "12.3 MiB of 80.0 MiB, 4.1 MiB/s, 16 s left". What is not known is left out:
 // no total gives "12.3 MiB, 4.1 MiB/s"; no rate gives "12.3 MiB of 80.0 MiB".
+// A time left beyond a hundred hours is not shown.
 std::string renderTransfer(const TransferState& state);
+// The longest form of a progress text narrower than the window: the whole
+// text, or the text cut before its last ", " parts ("12.3 MiB of 80.0 MiB");
+// "" when even its first part does not fit. A width of 0 (unknown) takes the
+// whole text.
+std::string fittedProgress(const std::string& text, size_t columns);
 // "Receiving objects: 450 of 1000, 1.2 MiB, 500.0 KiB/s" (no rate while unknown).
 std::string renderObjects(std::uint64_t received, std::uint64_t total, const TransferState& bytes);
 // "Resolving deltas: 30 of 100".

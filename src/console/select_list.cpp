@@ -54,6 +54,14 @@ bool searchMatches(const std::string& searchKey, const std::string& typed) {
 }
 
 size_t selectFromList(const SelectList& list) {
+  if (const std::optional<size_t> chosen = selectUnlessEnded(list)) return *chosen;
+  // An ended list takes the first row.
+  if (!list.rows.empty() || list.chosenCaption.empty()) io::out() << chosenLine(list, 0);
+  io::out() << std::flush;
+  return 0;
+}
+
+std::optional<size_t> selectUnlessEnded(const SelectList& list) {
   WidgetSession session(true);
   const bool terminal = io::outputIsTerminal();
   SelectView view(list);
@@ -65,17 +73,18 @@ size_t selectFromList(const SelectList& list) {
   std::optional<size_t> chosen;
   while (!chosen) {
     Key key = keys.next();
-    if (key.kind == KeyKind::Interrupt || key.kind == KeyKind::End) {
-      chosen = 0;  // an interrupted or ended list takes the first row
+    if (key.kind == KeyKind::End) break;
+    if (key.kind == KeyKind::Interrupt) {
+      chosen = 0;  // an interrupted list takes the first row
       break;
     }
     chosen = view.press(key);
     if (terminal && !chosen) canvas.draw(view.render());
   }
   if (terminal) canvas.clear();
-  if (!list.rows.empty() || list.chosenCaption.empty()) io::out() << chosenLine(list, *chosen);
+  if (chosen && (!list.rows.empty() || list.chosenCaption.empty())) io::out() << chosenLine(list, *chosen);
   io::out() << std::flush;
-  return *chosen;
+  return chosen;
 }
 
 }  // namespace vorla::console

@@ -17,6 +17,7 @@
 // list shows the first row as the chosen one. Callers handle an empty row list
 // before calling: with no rows only Ctrl-C or the end of the input ends it.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct SelectList {
 
 // Index of the chosen row; an interrupted (Ctrl-C) or ended input gives 0.
 size_t selectFromList(const SelectList& list);
+// Like selectFromList, but an ended input gives none and prints no chosen line.
+std::optional<size_t> selectUnlessEnded(const SelectList& list);
 
 // The search rule: lower-cased and stripped of every blank on both sides, the
 // key must contain the text.

@@ -58,10 +58,15 @@ std::shared_ptr<grpc::Channel> openChannel(const std::string& target, const Chan
     std::lock_guard lock(redirectMutex);
     if (!redirectTarget().empty()) dial = redirectTarget();
   }
-  if (!tls) return grpc::CreateChannel(dial, grpc::InsecureChannelCredentials());
+  // The flow-control window stays at its start size: a server that streams a
+  // log faster than the terminal takes it would otherwise have the window
+  // grown to megabytes held in this process.
+  grpc::ChannelArguments args;
+  args.SetInt(GRPC_ARG_HTTP2_BDP_PROBE, 0);
+  if (!tls) return grpc::CreateCustomChannel(dial, grpc::InsecureChannelCredentials(), args);
   grpc::SslCredentialsOptions options;
   options.pem_root_certs = tls->rootCertificatesPem;
-  return grpc::CreateChannel(dial, grpc::SslCredentials(options));
+  return grpc::CreateCustomChannel(dial, grpc::SslCredentials(options), args);
 }
 
 DialRedirect::DialRedirect(std::string target) {

@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "console/interrupt_watcher.h"
+#include "console/io.h"
 #include "console/process_exit.h"
 #include "console/shared_line.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "devops_ops/pod_log_kill.h"
+#include "util/terminal_text_filter.h"
 
 namespace vorla::devops_ops {
 namespace {
@@ -56,10 +58,15 @@ void PodLogFollower::run(const pb::podLogStreamRequest& request) {
     exitProcess(1);
   }
   spinner_.start();
+  // On a terminal the log's own control sequences but its colours are
+  // dropped; into a pipe or a file its bytes stay as the server sent them.
+  // Each piece is written as it comes, a line without a line feed included.
+  const bool terminal = io::outputIsTerminal();
+  util::TerminalTextFilter shown;
   pb::podLogStreamResponse piece;
   while (log->stream->Read(&piece)) {
     console::LineLock line;
-    if (phase_ == Phase::Streaming) line.write(piece.log());
+    if (phase_ == Phase::Streaming) line.write(terminal ? shown.feed(piece.log()) : piece.log());
   }
   const grpc::Status status = log->stream->Finish();
   if (!claimEnd()) parkUntilKilled();

@@ -4,12 +4,14 @@
 
 #include "choosers/answered.h"
 #include "choosers/lookup_failure.h"
+#include "console/io.h"
 #include "console/log.h"
 #include "console/process_exit.h"
 #include "console/shared_line.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
 #include "devops_ops/block_protocol.h"
+#include "util/terminal_text_filter.h"
 
 namespace vorla::devops_ops {
 namespace {
@@ -59,12 +61,17 @@ void SprintOps(LoginRes loginres, bool /*verbose*/, choosers::Answers* answers) 
   console::Spinner spinner;
   BlockState blocks;
   bool anyReply = false;
+  // On a terminal the job's control sequences but its colours are dropped;
+  // into a pipe or a file its bytes stay as the server sent them.
+  const bool terminal = io::outputIsTerminal();
+  util::TerminalTextFilter filter;
   pb::getSprintOpsStartReply reply;
   for (;;) {
     spinner.start();
     if (!reader->Read(&reply)) break;
     anyReply = true;
-    const std::string shown = feedLogLine(blocks, reply.log());
+    const std::string block = feedLogLine(blocks, reply.log());
+    const std::string shown = terminal ? filter.feed(block) : block;
     if (!shown.empty()) {
       spinner.stop();
       console::writeShared(shown);

@@ -115,7 +115,8 @@ static void promoteFlow(LoginRes loginres, bool hotfix, bool app, choosers::Answ
   // Someone is working in the stage: go on only when the user insists.
   if (choosers::getEnvStatus(loginres, plan.cluster.Nome, plan.micro.Microserv, plan.env.CodiceEnv) == "1")
     choosers::answeredConfirmOrBye(answers, answer::kIgnoreLock,
-                                   "This environment is LOCKED, do you want to proceed anyway");
+                                   "This environment is LOCKED, do you want to proceed anyway",
+                                   "The environment is locked");
   // The containers to build.
   if (building) plan.containers = chooseContainers(loginres, plan.micro.Microserv, true, answers);
   // The pipeline.

@@ -67,8 +67,11 @@ std::string ConsoleKeyDecoder::bytes(const ConsoleKeyEvent& event) {
   } else if (const char16_t c = event.unicodeChar; c == 0) {
     return {};
   } else if (isHighSurrogate(c)) {
+    // A first half that waits for its second: one already waiting is lost.
+    std::string lost;
+    if (highSurrogate_) appendUtf8(lost, char32_t(0xFFFD));
     highSurrogate_ = c;
-    return {};
+    return lost;
   } else if (isLowSurrogate(c)) {
     // Without its first half the character is lost: the replacement character stands for it.
     const char32_t full = highSurrogate_ ? 0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (c - 0xDC00)
@@ -77,9 +80,12 @@ std::string ConsoleKeyDecoder::bytes(const ConsoleKeyEvent& event) {
   } else {
     appendUtf8(key, c);
   }
+  // A first half followed by any other key lost its second: the replacement
+  // character stands for it, before the key.
+  std::string out;
+  if (highSurrogate_ && !isLowSurrogate(event.unicodeChar)) appendUtf8(out, char32_t(0xFFFD));
   highSurrogate_ = 0;
 
-  std::string out;
   for (uint16_t i = 0; i < (event.repeatCount > 1 ? event.repeatCount : 1); ++i) out += key;
   return out;
 }

@@ -22,7 +22,8 @@ class ConsoleKeyDecoder {
  public:
   // The bytes of one event; empty for key releases and keys that send nothing
   // (Shift, Ctrl, function keys). A character outside the basic plane comes in
-  // two events, one per UTF-16 half: the first yields nothing.
+  // two events, one per UTF-16 half: the first yields nothing. A first half
+  // followed by any other key, or a lone second half, yields U+FFFD.
   std::string bytes(const ConsoleKeyEvent& event);
 
  private:

@@ -1,7 +1,10 @@
+#include <optional>
+
 #include "console/io.h"
 #include "console/named_row.h"
 #include "console/select_list.h"
 #include "console/select_view.h"
+#include "console/unanswered.h"
 #include "session/login.h"
 
 namespace vorla {
@@ -20,8 +23,9 @@ console::SelectList tenantList(const std::vector<Tenant>& tenants) {
 }  // namespace
 
 size_t chooseTenant(const std::vector<Tenant>& tenants) {
-  size_t chosen = console::selectFromList(tenantList(tenants));
-  return chosen < tenants.size() ? chosen : 0;
+  const std::optional<size_t> chosen = console::selectUnlessEnded(tenantList(tenants));
+  if (!chosen) console::endUnanswered("No tenant was chosen", "tenant");
+  return *chosen < tenants.size() ? *chosen : 0;
 }
 
 size_t answeredTenant(const std::vector<Tenant>& tenants, TenantAnswer& answer) {
@@ -32,6 +36,7 @@ size_t answeredTenant(const std::vector<Tenant>& tenants, TenantAnswer& answer) 
     if (tenants.size() > 1) io::out() << console::chosenLine(list, chosen) << std::flush;
   } else {
     chosen = chooseTenant(tenants);
+    answer.unrepeatable = console::sharedNameText(tenantList(tenants), "tenant", tenants[chosen].Descrizione);
   }
   answer.taken = tenants[chosen].Descrizione;
   return chosen;

@@ -6,6 +6,7 @@
 #include "console/io.h"
 #include "console/process_exit.h"
 #include "console/prompt.h"
+#include "console/unanswered.h"
 #include "util/sanitize.h"
 #include "console/spinner.h"
 #include "devops/grpc_client.h"
@@ -43,8 +44,11 @@ LoginCredentials credentialsFor(const std::string& secret, const std::string& to
   }
   spinner.stop();
   LoginCredentials typed;
+  // Without a terminal or piped answers no one can type them: the token answers instead.
   typed.login = console::promptText("Login");
+  console::endIfUnanswered("No login was typed", "token");
   typed.password = console::promptPassword("Password");
+  console::endIfUnanswered("No password was typed", "token");
   typed.typed = true;
   return typed;
 }

@@ -19,6 +19,7 @@ namespace vorla {
 struct TenantAnswer {
   std::optional<std::string> given;  // none: the list is asked when it has several tenants
   std::string taken;                 // the chosen tenant's description; empty: no choice was made
+  std::string unrepeatable;          // a chosen description another tenant shows too: why no name repeats it
 };
 
 // Logs the user in and returns the session record; on a refused login

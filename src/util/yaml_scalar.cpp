@@ -14,8 +14,9 @@ bool resolvesToAnotherType(const std::string& text) {
       "~|null|Null|NULL"
       // booleans of YAML 1.1 and 1.2
       "|y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF"
-      // integers: binary, octal, decimal, hexadecimal, sexagesimal (1.1) and 0o octal (1.2)
-      "|[-+]?0b[0-1_]+|[-+]?0o?[0-7_]+|[-+]?(0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+"
+      // integers: binary, octal, decimal, hexadecimal, sexagesimal (1.1), 0o octal (1.2)
+      // and decimal digits with leading zeros, which YAML 1.2 reads as an integer ("09")
+      "|[-+]?0b[0-1_]+|[-+]?0o?[0-7_]+|[-+]?[0-9][0-9_]*|[-+]?0x[0-9a-fA-F_]+"
       "|[-+]?[1-9][0-9_]*(:[0-5]?[0-9])+"
       // floats, sexagesimal floats, infinity and not-a-number
       "|[-+]?([0-9][0-9_]*)?\\.[0-9_.]*([eE][-+]?[0-9]+)?|[-+]?[0-9][0-9_]*([eE][-+]?[0-9]+)"

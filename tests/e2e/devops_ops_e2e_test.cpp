@@ -140,6 +140,51 @@ TEST_F(DevopsOpsE2E, PacedLogWithTheSpinnerRunning) {
   EXPECT_EQ(log.find("Waiting: ", log.find("gamma")), std::string::npos) << log;
 }
 
+// The program's peak resident memory in kB, from /proc while it runs; 0 when unknown.
+long peakMemoryKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A log line of 100 MB without a line feed, into a file: each piece is written
+// as it comes, every byte in place, and the program's memory stays under
+// 32 MB; the log is held open so that the program is measured while it runs.
+TEST_F(DevopsOpsE2E, AHundredMegabyteLineIsWrittenInPieces) {
+  constexpr long long kBytes = 100LL << 20;
+  const fs::path out = e2e_.work() / "out";
+  std::ofstream(e2e_.work() / "answers") << "\r\r\r\r\x1b[B\r\ry\r";
+  std::vector<std::string> options = kLaunch;
+  options.insert(options.end(), {"--stdin", (e2e_.work() / "answers").string(), "--out", out.string()});
+  launch({{"podLogBulk", {{"lineBytes", kBytes + 1}, {"pieceBytes", 65536}, {"totalBytes", kBytes}}},
+          {"podLogHold", true}},
+         options, {"dl", "-t", "tok-mario-0001"});
+  const auto logWritten = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(out, ec);
+    return !ec && size >= static_cast<std::uintmax_t>(kBytes);
+  };
+  ASSERT_TRUE(test::waitForChangeIn(e2e_.work(), logWritten, std::chrono::seconds(120)))
+      << program_->output() << test::readText(e2e_.work() / "sim.out");
+  const long peak = peakMemoryKb(programPid());
+  ASSERT_GT(peak, 0);
+#ifndef VORLA_SANITIZE
+  EXPECT_LT(peak, 32 * 1024) << "kB at the program's peak";
+#endif
+  ASSERT_EQ(::kill(programPid(), SIGINT), 0);
+  EXPECT_EQ(program_->waitExit(), 1) << program_->output();
+
+  std::ifstream file(out, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t line = text.find("0000000001 ");
+  ASSERT_NE(line, std::string::npos) << text.substr(0, 2000);
+  const size_t xs = text.find_first_not_of('x', line + 11);
+  EXPECT_EQ(static_cast<long long>(xs - line), kBytes) << "the line whole, byte for byte";
+  EXPECT_EQ(text.find("0000000002 "), std::string::npos);
+  EXPECT_NE(text.find("Deployment Log is killed by the user", xs), std::string::npos) << text.substr(xs);
+}
+
 struct KillCase {
   const char* name;
   bool killEnds;  // whether the server ends the log stream on a kill

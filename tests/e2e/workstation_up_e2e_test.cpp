@@ -47,11 +47,13 @@ class WorkstationUpE2E : public ::testing::Test {
   // A Ctrl-C reaches every process of the terminal: the shell only ignores
   // it so that it can still stop the simulator. hold: the terminal stays open
   // (the tool keeps running) until the test has looked and calls release().
+  // columns: the terminal's width (0 leaves it).
   std::unique_ptr<PtyProcess> start(const std::vector<std::string>& args, const fs::path& dir,
-                                    std::vector<std::string> env = {}, bool hold = false) {
+                                    std::vector<std::string> env = {}, bool hold = false, size_t columns = 0) {
     std::vector<std::string> options = {"--data", (work_ / "data.json").string(), "--https", "--trap", "INT",
                                         "--cd", dir.string(), "--announce-end"};
     if (hold) options.push_back("--hold");
+    if (columns) options.insert(options.end(), {"--cols", std::to_string(columns)});
     options.push_back("--");
     options.insert(options.end(), args.begin(), args.end());
     const std::string state = (home_ / ".okteto" / "dev-keepup" / "mariorossivorlatest-okteto").string();
@@ -180,6 +182,56 @@ TEST_F(WorkstationUpE2E, TheToolDownloadShowsItsProgressOnOneLineThatIsErasedWhe
   EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 5), "\r\x1b[2K") << shown;
 }
+
+// However narrow the terminal, every frame of the line leaves its last column
+// free, so none wraps and each erase clears it whole; below the shortest form
+// (bytes of a total: "40 B of 81 B") nothing is drawn at all.
+struct Width {
+  size_t columns;
+  bool drawn;
+};
+void PrintTo(const Width& w, std::ostream* os) { *os << w.columns << " columns"; }
+
+class ToolDownloadWidthE2E : public WorkstationUpE2E, public ::testing::WithParamInterface<Width> {};
+
+TEST_P(ToolDownloadWidthE2E, TheProgressLineNeverWraps) {
+  const Width& width = GetParam();
+  json data = json::parse(std::ifstream(work_ / "data.json"));
+  data["toolSite"]["pieces"] = 4;
+  data["toolSite"]["pieceDelayMs"] = 150;
+  std::ofstream(work_ / "data.json") << data.dump();
+  auto program = start({"up"}, component_, {"FAKE_TOOL_CONFIG_DELAY_MS=100"}, false, width.columns);
+  ASSERT_TRUE(program->waitFor("KubeSync downloaded successfully: ")) << program->output();
+  logIn(*program);
+  EXPECT_EQ(program->waitExit(), 0) << program->output();
+  const std::string& out = program->output();
+  const std::string before = "Architecture: x86_64\r\n";
+  const size_t from = out.find(before), to = out.find("KubeSync downloaded successfully: ");
+  ASSERT_NE(from, std::string::npos) << out;
+  std::string shown = out.substr(from + before.size(), to - from - before.size());
+  for (const std::string cursor : {"\x1b[?25l", "\x1b[?25h"})  // the spinner hides and shows the cursor
+    for (size_t at = shown.find(cursor); at != std::string::npos; at = shown.find(cursor)) shown.erase(at, cursor.size());
+  const std::string erase = "\r\x1b[2K";
+  size_t frames = 0;
+  for (size_t at = shown.find(erase); at != std::string::npos; at = shown.find(erase, at + 1)) {
+    const size_t next = shown.find(erase, at + 1);
+    const size_t start = at + erase.size();
+    const std::string frame = shown.substr(start, next == std::string::npos ? std::string::npos : next - start);
+    if (frame.rfind("Waiting: ", 0) == 0) continue;  // the spinner's frame, not the transfer's
+    EXPECT_LT(frame.size(), width.columns) << testing::PrintToString(frame);
+    if (!frame.empty()) ++frames;
+  }
+  EXPECT_EQ(frames > 0, width.drawn) << testing::PrintToString(shown);
+  if (!width.drawn) {
+    EXPECT_EQ(shown.find(" B"), std::string::npos) << testing::PrintToString(shown);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ToolDownloadWidthE2E,
+                         ::testing::Values(Width{1, false}, Width{12, false}, Width{20, true}, Width{40, true}),
+                         [](const testing::TestParamInfo<Width>& w) {
+                           return "Columns" + std::to_string(w.param.columns);
+                         });
 
 TEST_F(WorkstationUpE2E, DeveloperArgumentFormRefreshesAnExistingWorkingCopy) {
   // The component's working copy on the issue branch, cloned from a local

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <optional>
 
 #include "cli/command_line.h"
@@ -86,6 +87,10 @@ json requestsOf(const JobPlatform& platform) {
   return all;
 }
 
+json jobBodyOf(const json& requests) {
+  return json::parse(requests["/api/v4/devops/setJob"][0].get<std::string>());
+}
+
 struct CommandRun {
   std::optional<int> status;
   std::string out;
@@ -98,9 +103,13 @@ const std::vector<Tenant> kTenants = {{"T01", "1", "First tenant"}, {"T02", "0",
 // Runs the command line through the parser and the prologue, logged in as the
 // job session, with the keys typed and standard output a terminal or not.
 // With tenants the login offers kTenants, chosen as the real login chooses.
+// change: alters the platform's data first.
 CommandRun runCommandLine(const std::vector<std::string>& args, const std::string& keys = "",
-                   bool terminal = false, bool tenants = false) {
-  JobPlatform platform(platformData(), {}, "int");
+                   bool terminal = false, bool tenants = false,
+                   const std::function<void(json&)>& change = nullptr) {
+  json data = platformData();
+  if (change) change(data);
+  JobPlatform platform(data, {}, "int");
   console::initColors();
   const console::ColorTable& colors = console::commandColors();
   cli::CommandLine commandLine(cli::SummaryColors{colors.Yellow, colors.Reset});
@@ -125,13 +134,28 @@ CommandRun runCommandLine(const std::vector<std::string>& args, const std::strin
   return run;
 }
 
-// The words of a command line as a POSIX shell splits it (blanks, single
-// quotes, backslashes).
+// The words of a command line as bash splits it (blanks, single quotes,
+// backslashes, and $'...' with its \\, \' and \xHH escapes).
 std::vector<std::string> shellWords(const std::string& line) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false, quoted = false, escaped = false;
-  for (char c : line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!quoted && !escaped && line.compare(i, 2, "$'") == 0) {
+      inWord = true;
+      for (i += 2; i < line.size() && line[i] != '\''; ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+          word += line[i];
+        } else if (line[i + 1] == 'x') {
+          word += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+          i += 3;
+        } else {
+          word += line[++i];
+        }
+      }
+      continue;
+    }
     if (escaped) {
       word += c, escaped = false;
     } else if (quoted) {
@@ -175,6 +199,7 @@ struct Interactive {
   std::string rerun;              // the line printed to run it again
   bool job = true;                // queues a job; false: switches a lock
   bool tenants = false;           // the login offers kTenants
+  std::function<void(json&)> change = nullptr;  // alters the platform's data
 };
 
 void PrintTo(const Interactive& c, std::ostream* os) { *os << c.name; }
@@ -185,7 +210,7 @@ class RunAgainTest : public ::testing::TestWithParam<Interactive> {};
 // terminal and no keys, that line asks nothing and sends the same requests.
 TEST_P(RunAgainTest, PrintedLineRepeatsTheRequests) {
   const Interactive& c = GetParam();
-  const CommandRun asked = runCommandLine(c.args, c.keys, true, c.tenants);
+  const CommandRun asked = runCommandLine(c.args, c.keys, true, c.tenants, c.change);
   ASSERT_EQ(asked.status, std::optional<int>(0)) << c.name << "\n" << asked.out;
   EXPECT_NE(asked.out.find("Run it again without questions: " + c.rerun + "\n"), std::string::npos)
       << c.name << "\n" << asked.out;
@@ -196,14 +221,14 @@ TEST_P(RunAgainTest, PrintedLineRepeatsTheRequests) {
     EXPECT_EQ(asked.requests["EnvironmentStatus"][1].value("action", ""), "TOGGLE") << c.name;
   }
 
-  const CommandRun again = runCommandLine(rerunArgs(asked.out), "", false, c.tenants);
+  const CommandRun again = runCommandLine(rerunArgs(asked.out), "", false, c.tenants, c.change);
   EXPECT_EQ(again.status, std::optional<int>(0)) << c.name << "\n" << again.out;
   expectNothingAsked(again, c.name);
   EXPECT_EQ(again.out.find("Run it again"), std::string::npos) << c.name;
   EXPECT_EQ(again.requests, asked.requests) << c.name;
 
   // Piped output: the same interactive run prints no line to run it again.
-  const CommandRun piped = runCommandLine(c.args, c.keys, false, c.tenants);
+  const CommandRun piped = runCommandLine(c.args, c.keys, false, c.tenants, c.change);
   EXPECT_EQ(piped.out.find("Run it again"), std::string::npos) << c.name;
   EXPECT_EQ(piped.requests, asked.requests) << c.name;
 }
@@ -268,7 +293,121 @@ INSTANTIATE_TEST_SUITE_P(
         Interactive{"TheTenantChosenAtTheLoginComesLast", {"mtm"}, pick(1) + pick(1) + yes,
                     "vorlasdk mergeToMaster --ms msOrders --yes --tenant 'Second tenant'", true, true},
         Interactive{"AGivenTenantIsCarriedToo", {"mtm", "--tenant", "Second tenant"}, pick(1) + yes,
-                    "vorlasdk mergeToMaster --ms msOrders --yes --tenant 'Second tenant'", true, true}));
+                    "vorlasdk mergeToMaster --ms msOrders --yes --tenant 'Second tenant'", true, true},
+        // Control characters in names the server lists and in a typed value: the
+        // shell reads the line back byte for byte, the terminal gets none raw.
+        Interactive{"ControlCharactersInNamesAreQuotedForTheShell", {"promote"},
+                    pick(0) + pick(1) + pick(0) + yes + pick(1) + yes,
+                    "vorlasdk promote --cluster $'Alpha\\x09cluster' --env $'Stage qa\\x1b[2J' --ms msSettings "
+                    "--ignore-lock --pod-version 21040101 --yes",
+                    true, false,
+                    [](json& d) {
+                      d["clusters"][0]["clusterDescr"] = "Alpha\tcluster";
+                      d["environments"]["*"][1]["descEnv"] = "Stage qa\x1b[2J";
+                    }},
+        Interactive{"AControlCharacterTypedIsQuotedToo", {"mig"}, pick(1) + pick(0) + "ns\xc2\x85qa\r" + yes,
+                    "vorlasdk migrate --cluster GKE --ms msSettings --namespace $'ns\\xc2\\x85qa' --yes"}));
+
+// Two rows that show the same name: one named on the command line picks none
+// and ends before anything is sent; one chosen in the list queues its job
+// but prints, in place of the line to run it again, why no name repeats it.
+struct Shared {
+  const char* name;
+  std::vector<std::string> args;
+  std::string keys;
+  int status;
+  std::string shown;
+  bool queued;
+};
+
+void PrintTo(const Shared& c, std::ostream* os) { *os << c.name; }
+
+class SharedNameTest : public ::testing::TestWithParam<Shared> {};
+
+TEST_P(SharedNameTest, NeverRepeatsAnotherRow) {
+  const Shared& c = GetParam();
+  const auto twoAlphas = [](json& d) { d["clusters"][1]["clusterDescr"] = "Alpha cluster"; };
+  const CommandRun run = runCommandLine(c.args, c.keys, true, false, twoAlphas);
+  EXPECT_EQ(run.status, std::optional<int>(c.status)) << c.name << "\n" << run.out;
+  EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.name << "\n" << run.out;
+  EXPECT_EQ(run.out.find("Run it again"), std::string::npos) << c.name << "\n" << run.out;
+  EXPECT_EQ(run.requests["/api/v4/devops/setJob"].size(), c.queued ? 1u : 0u) << c.name;
+  if (!c.queued) {
+    EXPECT_TRUE(run.requests["EnvironList"].empty()) << c.name;
+  } else {
+    EXPECT_EQ(jobBodyOf(run.requests).value("cluster", ""), "GKE") << c.name << ": the row chosen";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SharedNameTest,
+    ::testing::Values(
+        Shared{"GivenNameOfTwoRows", {"promote", "--cluster", "Alpha cluster", "--env", "int"}, "", 1,
+               "'Alpha cluster' names 2 clusters: rows 1 and 2, which no name tells apart\n", false},
+        Shared{"ChosenRowSharesItsName", {"promote"}, pick(1) + pick(1) + pick(1) + pick(0) + yes, 0,
+               "This run cannot be repeated by name: 'Alpha cluster' names 2 clusters\n", true}));
+
+// A question that no one can answer (the input at its end, no terminal, no
+// option) ends with status 1 and names the option that answers it; nothing
+// is sent after it. A piped answer before the end is taken as typed.
+struct Unanswered {
+  const char* name;
+  std::vector<std::string> args;
+  std::string keys;   // piped before the end of the input
+  std::string shown;  // the last line
+  const char* notSent;  // a method or path that must see no request
+  bool tenants = false;
+};
+
+void PrintTo(const Unanswered& c, std::ostream* os) { *os << c.name; }
+
+class UnansweredTest : public ::testing::TestWithParam<Unanswered> {};
+
+TEST_P(UnansweredTest, EndsWithStatusOneNamingTheOption) {
+  const Unanswered& c = GetParam();
+  const CommandRun run = runCommandLine(c.args, c.keys, false, c.tenants);
+  EXPECT_EQ(run.status, std::optional<int>(1)) << c.name << "\n" << run.out;
+  const size_t at = run.out.rfind(c.shown);
+  ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.out;
+  EXPECT_EQ(at + c.shown.size(), run.out.size()) << c.name << ": not the last line\n" << run.out;
+  EXPECT_EQ(run.out.find("Bye"), std::string::npos) << c.name;
+  EXPECT_TRUE(run.requests[c.notSent].empty()) << c.name << ": " << run.requests[c.notSent];
+  EXPECT_TRUE(run.requests["/api/v4/devops/setJob"].empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, UnansweredTest,
+    ::testing::Values(
+        Unanswered{"TheLockedEnvironment",
+                   {"promote", "--cluster", "Alpha cluster", "--env", "Stage qa", "--ms", "msSettings", "--yes"},
+                   "", "The environment is locked: give --ignore-lock to go on\n", "/api/v4/devops/promoteVersionList"},
+        Unanswered{"TheLastConfirmation",
+                   {"promote", "--cluster", "GKE", "--env", "Stage qa", "--ms", "msOrders", "--pod-version",
+                    "21032302"},
+                   "", "\"Are you sure to proceed\" has no answer: give --yes to go on\n", "chat"},
+        Unanswered{"TheFirstList", {"promote"}, "", "No cluster was chosen: give --cluster to go on\n",
+                   "EnvironList"},
+        Unanswered{"AListAfterAPipedAnswer", {"promote"}, pick(0),
+                   "No environment was chosen: give --env to go on\n", "MicroserviceList"},
+        Unanswered{"TheContainers", {"promote", "--cluster", "GKE", "--env", "int", "--ms", "msOrders"}, "",
+                   "No container was chosen: give --container to go on\n", "chat"},
+        Unanswered{"ThePublication",
+                   {"cmr", "--cluster", "Alpha cluster", "--env", "int", "--ms", "msSettings", "--container",
+                    "ms-settings-db"},
+                   "", "has no answer: give --publish-design to go on\n", "chat"},
+        Unanswered{"TheTypedNamespace", {"mig", "--cluster", "GKE", "--ms", "msSettings"}, "",
+                   "\"Namespace destination\" has no answer: give --namespace to go on\n", "chat"},
+        Unanswered{"TheLockSwitch", {"env", "--cluster", "Alpha cluster", "--env", "Stage qa", "--ms", "msSettings"},
+                   "", "\"Do you want to UNLOCK this environment\" has no answer: give --set-status to go on\n",
+                   "chat"},
+        Unanswered{"TheLogFollow", {"dl", "--cluster", "GKE", "--env", "int", "--ms", "msOrders", "--container",
+                                    "ms-settings-db"},
+                   "", "\"Do you want to proceed - To stop the log stream, press [ctrl]+c\" has no answer: give "
+                       "--yes to go on\n", "PodLog"},
+        Unanswered{"TheSprintJob", {"so"}, "", "\"Are you sure to proceed\" has no answer: give --yes to go on\n",
+                   "SprintOpsStart"},
+        Unanswered{"TheTenantAtTheLogin", {"mtm"}, "", "No tenant was chosen: give --tenant to go on\n",
+                   "MicroserviceList", true}));
 
 struct Given {
   const char* name;
@@ -298,9 +437,6 @@ TEST_P(GivenAnswersTest, AsksOnlyWhatIsNotGiven) {
   if (c.check) c.check(run.requests);
 }
 
-json jobBody(const json& requests) {
-  return json::parse(requests["/api/v4/devops/setJob"][0].get<std::string>());
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, GivenAnswersTest,
@@ -340,8 +476,8 @@ INSTANTIATE_TEST_SUITE_P(
                "Are you sure to proceed [y/N]: y", "The job has been loaded successfully"},
               true,
               [](const json& r) {
-                EXPECT_EQ(jobBody(r).value("versione", ""), "21040101");
-                EXPECT_EQ(jobBody(r).value("cluster", ""), "ALPHA");
+                EXPECT_EQ(jobBodyOf(r).value("versione", ""), "21040101");
+                EXPECT_EQ(jobBodyOf(r).value("cluster", ""), "ALPHA");
               }},
         Given{"LockNotIgnoredIsAsked",
               {"promote", "--cluster", "Alpha cluster", "--env", "Stage qa", "--ms", "msSettings",
@@ -365,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
               "", 0, {"Docker:   the db", "Name:   v1.2.0", "The job has been loaded successfully"},
               true,
               [](const json& r) {
-                const json body = jobBody(r);
+                const json body = jobBodyOf(r);
                 EXPECT_EQ(body.value("pipeCode", ""), "HBLD");
                 EXPECT_EQ(body.value("sprintBranch", ""), "KEEPUP-21032302-bld-HOTFIX");
                 EXPECT_EQ(r["DockerList"].size(), 2u);  // the container, then the stop

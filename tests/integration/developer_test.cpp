@@ -257,9 +257,10 @@ TEST_F(DeveloperTest, ANameThatIsNoPlainFolderIsRefusedBeforeAnythingIsTouched) 
   EXPECT_TRUE(callsStarting("clone").empty());
 }
 
+// A question no one can answer any more ends the run with status 1.
 TEST_F(DeveloperTest, EndedInputStopsTheQuestions) {
-  EXPECT_EQ(run({}, std::string(kDown) + "\r\r").exitStatus, 0);  // ends in the component list
-  EXPECT_EQ(run({}, std::string(kDown) + "\r\r" + kDown + "\r\r").exitStatus, 0);  // ends at the issue
+  EXPECT_EQ(run({}, std::string(kDown) + "\r\r").exitStatus, 1);  // ends in the component list
+  EXPECT_EQ(run({}, std::string(kDown) + "\r\r" + kDown + "\r\r").exitStatus, 1);  // ends at the issue
   EXPECT_TRUE(callsStarting("clone").empty());
   EXPECT_FALSE(fs::exists(root()));
 }

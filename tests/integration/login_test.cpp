@@ -280,7 +280,7 @@ TEST_P(GivenTenant, AnswersTheTenantList) {
   LoginFixture f(SimProcess::sampleData());
   vorla::test::MemoryStore store;
   vorla::platform::CredentialStoreOverride use(store);
-  vorla::TenantAnswer answer{c.given, ""};
+  vorla::TenantAnswer answer{c.given, "", ""};
   LoginRes res;
   vorla::test::Captured run = capture(
       [&] { res = vorla::DoLogin("", c.token, "25050902", false, vorla::Tenant{}, &answer); }, c.keys);

@@ -306,8 +306,7 @@ TEST(PromoteContainers, EndedInputStopsTheContainerLoopInsteadOfAskingForever) {
   const auto status = test::exitStatusOf([] { Promote(jobSession(), false, false); });
   EXPECT_EQ(status, std::optional<int>(1));
   const std::string out = test::stripAnsi(console.out());
-  EXPECT_NE(out.find("There are no containers chosen\nThe input has ended: nothing was queued\n"),
-            std::string::npos);
+  EXPECT_NE(out.find("No container was chosen: give --container to go on\n"), std::string::npos) << out;
   EXPECT_EQ(platform.grpc("DockerList").size(), 1u);
   EXPECT_TRUE(platform.rest("/api/v4/devops/setJob").empty());
 }

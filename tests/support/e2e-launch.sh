@@ -16,6 +16,7 @@
 #   --cols N        the terminal is N columns wide (empty: as it is)
 #   --cd DIR        the program runs in DIR
 #   --stdin FILE    the program reads FILE instead of the terminal
+#   --out FILE      the program's standard output goes into FILE
 #   --reader        the program's output goes into a pipe whose reader (cat,
 #                   handing it on to the terminal) has its pid in $WORK/reader
 #   --announce-end  "[program ended: STATUS]" once the program ended
@@ -23,7 +24,7 @@
 #                   running keeps it) until a line is written to the pipe
 #                   $WORK/release
 data=${DATA:-$(dirname "$0")/../../sim/sample-data.json}
-record= https= sim_session= signals= cols= dir= input= reader= announce= hold=
+record= https= sim_session= signals= cols= dir= input= output= reader= announce= hold=
 while [ $# -gt 0 ]; do
   case "$1" in
     --data) data=$2; shift ;;
@@ -34,6 +35,7 @@ while [ $# -gt 0 ]; do
     --cols) cols=$2; shift ;;
     --cd) dir=$2; shift ;;
     --stdin) input=$2; shift ;;
+    --out) output=$2; shift ;;
     --reader) reader=1 ;;
     --announce-end) announce=1 ;;
     --hold) announce=1 hold=1 ;;
@@ -68,11 +70,19 @@ start_sim() {
 
 # The program keeps none of the script's own descriptors.
 run_program() {
-  if [ -n "$input" ]; then
-    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@" <"$input" 3<&-
+  if [ -n "$output" ]; then
+    exec 5>"$output" || exit 93
   else
-    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@" 3<&-
+    exec 5>&1
   fi
+  if [ -n "$input" ]; then
+    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@" <"$input" >&5 3<&- 5>&-
+  else
+    sh -c 'echo $$ >"$WORK/pid"; exec "$@"' sh "$PROGRAM" "$@" >&5 3<&- 5>&-
+  fi
+  set -- $?
+  exec 5>&-
+  return "$1"
 }
 
 start_sim

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/io.h"
 #include "support/console_capture.h"
 
 namespace vorla::console {
@@ -27,6 +28,13 @@ TEST(ProgressLineRender, ShowsWhatIsKnown) {
       {{80 * kMiB, 80 * kMiB, 2 * kMiB}, "80.0 MiB of 80.0 MiB, 2.0 MiB/s, 0 s left"},
       // A peer that sends more than it announced: its total is not shown.
       {{3000, 2000, 1000}, "2.9 KiB, 1000 B/s"},
+      // A total near 2^63 over a trickle: a time left past any integer is not shown.
+      {{1, (std::uint64_t(1) << 63) - 1, 0.5}, "1 B of 8388608.0 TiB, 0 B/s"},
+      {{1, std::uint64_t(-1), 1e-9}, "1 B of 16777216.0 TiB, 0 B/s"},
+      {{0, 360000, 1}, "0 B of 351.6 KiB, 1 B/s, 100 h 0 min left"},
+      {{0, 360001, 1}, "0 B of 351.6 KiB, 1 B/s"},
+      // A rate past any integer is shown at the largest.
+      {{std::uint64_t(-1), std::nullopt, 1e30}, "16777216.0 TiB, 8388608.0 TiB/s"},
   };
   for (const auto& c : cases) EXPECT_EQ(renderTransfer(c.state), c.text);
 }
@@ -36,6 +44,28 @@ TEST(ProgressLineRender, Objects) {
             "Receiving objects: 450 of 1000, 1.2 MiB, 500.0 KiB/s");
   EXPECT_EQ(renderObjects(0, 7, {}), "Receiving objects: 0 of 7, 0 B");
   EXPECT_EQ(renderDeltas(30, 100), "Resolving deltas: 30 of 100");
+}
+
+TEST(ProgressLineFit, TheLongestFormNarrowerThanTheWindowOrNothing) {
+  const std::string text = "12.3 MiB of 80.0 MiB, 4.1 MiB/s, 17 s left";
+  const struct {
+    size_t columns;
+    const char* shown;
+  } cases[] = {
+      {0, "12.3 MiB of 80.0 MiB, 4.1 MiB/s, 17 s left"},  // width unknown
+      {200, "12.3 MiB of 80.0 MiB, 4.1 MiB/s, 17 s left"},
+      {43, "12.3 MiB of 80.0 MiB, 4.1 MiB/s, 17 s left"},
+      {42, "12.3 MiB of 80.0 MiB, 4.1 MiB/s"},  // the last column stays free
+      {32, "12.3 MiB of 80.0 MiB, 4.1 MiB/s"},
+      {31, "12.3 MiB of 80.0 MiB"},
+      {21, "12.3 MiB of 80.0 MiB"},
+      {20, ""},
+      {5, ""},
+      {1, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fittedProgress(text, c.columns), c.shown) << c.columns;
+  EXPECT_EQ(fittedProgress("Resolving deltas: 30 of 100", 27), "");
+  EXPECT_EQ(fittedProgress("Receiving objects: 4 of 4, 2.0 KiB", 30), "Receiving objects: 4 of 4");
 }
 
 struct FakeClock {
@@ -102,6 +132,30 @@ TEST(ProgressLine, TheExitHooksEraseItForGood) {
   clock.now += 1s;
   line.bytes(2, 2);
   EXPECT_EQ(console.out(), "\r\x1b[2K1 B of 2 B\r\x1b[2K");
+}
+
+TEST(ProgressLine, ANarrowingWindowTakesShorterFormsThenNone) {
+  test::ConsoleCapture console("", true);
+  FakeClock clock;
+  {
+    ProgressLine line(clock.fn());
+    io::TerminalColumns wide(80);
+    line.bytes(0, 4 * kMiB);
+    clock.now += 1s;
+    {
+      io::TerminalColumns narrow(20);
+      line.bytes(2 * kMiB, 4 * kMiB);
+    }
+    clock.now += 1s;
+    io::TerminalColumns one(1);
+    line.bytes(3 * kMiB, 4 * kMiB);
+    clock.now += 1s;
+    line.bytes(4 * kMiB, 4 * kMiB);
+  }
+  EXPECT_EQ(console.out(),
+            "\r\x1b[2K0 B of 4.0 MiB"
+            "\r\x1b[2K2.0 MiB of 4.0 MiB"
+            "\r\x1b[2K");  // at one column the line goes and is not drawn again
 }
 
 TEST(ProgressLine, PrintsNothingWithoutATerminal) {

@@ -37,6 +37,9 @@ TEST(YamlScalar, EveryValueReadsBackAsWrittenInTheManifestAndTheKubeconfig) {
       {"trail ", false},      {"-x", false},          {"&anchor", false},     {"*alias", false},
       {"!tag", false},        {"'q", false},          {"\"q", false},         {"% d", false},
       {"@at", false},         {"`bt", false},         {"[a]", false},         {"{a}", false},
+      // leading zeros that no octal reading takes: a YAML 1.2 reader still reads an integer
+      {"09", false},          {"0964", false},        {"0123456789", false},  {"+019", false},
+      {"-08", false},         {"00", false},
       {"back\\slash\"quote", true},
       {"dkapi", true},        {"30001:8080", true},   {"PROFILE=dev", true},  {"a:b", true},
       {"caf\xc3\xa8", true},  {"nullable", true},     {"yesterday", true},    {"12ab", true},
