@@ -4,7 +4,7 @@
 # on its last line.
 #
 #   scripts/windows-deps.sh            build if missing, print the prefix
-#   scripts/windows-deps.sh --key      print the cache key only
+#   scripts/windows-deps.sh --prefix   print the prefix's path only (built or not)
 #
 # The prefix lives outside the checkout, under VORLA_WINDOWS_DEPS_CACHE
 # (/var/cache/vorlasdk/windows-deps by default), in a folder named by a hash of
@@ -48,11 +48,11 @@ jobs=${VORLA_JOBS:-$(nproc)}
 
 key=$( { cat "${BASH_SOURCE[0]}" "$script_dir/../cmake/mingw-w64-x86_64.cmake"; "$cxx" --version | head -1; } \
   | sha256sum | cut -c1-16)
-if [[ "${1:-}" == --key ]]; then
-  echo "$key"
+prefix=$cache/$key
+if [[ "${1:-}" == --prefix ]]; then
+  echo "$prefix"
   exit 0
 fi
-prefix=$cache/$key
 if [[ -f $prefix/.complete ]]; then
   echo "Windows libraries: cached"
   echo "$prefix"
@@ -175,11 +175,16 @@ cp /usr/$target/include/zlib.h /usr/$target/include/zconf.h "$stage/include/"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/share/licenses/zlib/copyright"
 
 step "openssl ${dir[openssl]##*-} (libraries only)"
+# What neither gRPC's TLS nor the program's digests and key files use: old
+# ciphers and digests, engines, DTLS, SRP, time stamps, certificate transparency.
+openssl_unused="no-engine no-legacy no-idea no-camellia no-seed no-bf no-cast no-rc2 no-rc4 no-rc5
+  no-md4 no-mdc2 no-whirlpool no-sm2 no-sm3 no-sm4 no-aria no-siphash no-srp no-ts no-ct no-comp
+  no-dtls no-srtp no-gost"
 mkdir -p "$work/build/openssl"
 (
   cd "$work/build/openssl"
   CC="${launcher:+ccache }$cc" AR=$target-ar RANLIB=$target-ranlib RC=$target-windres \
-    "${dir[openssl]}/Configure" mingw64 no-shared no-module no-tests \
+    "${dir[openssl]}/Configure" mingw64 no-shared no-module no-tests $openssl_unused \
     --prefix="$stage" --libdir=lib --openssldir="C:/Program Files/Common Files/SSL" $opt \
     >../openssl.log 2>&1
   nice -n 10 make -j "$jobs" build_libs >>../openssl.log 2>&1
