@@ -20,6 +20,7 @@
 # Runs as root (it adds a deb-src entry and installs the build tools); CI and
 # the developer machines are root.
 set -euo pipefail
+{  # read whole before it runs: a checkout changing this file mid-run changes nothing
 
 # The source packages, pinned: a new version is a new recipe, hence a new key.
 # Debian's bookworm (and its security archive) carries them; when the mirror
@@ -46,7 +47,10 @@ cc=$target-gcc-posix
 cxx=$target-g++-posix
 jobs=${VORLA_JOBS:-$(nproc)}
 
-key=$( { cat "${BASH_SOURCE[0]}" "$script_dir/../cmake/mingw-w64-x86_64.cmake"; "$cxx" --version | head -1; } \
+# The recipe: this script without its comments and its opening message, the
+# toolchain file and the cross compiler's version.
+key=$( { sed '/^[[:space:]]*#/d;/^cat <<MESSAGE$/,/^MESSAGE$/d' "${BASH_SOURCE[0]}"
+         cat "$script_dir/../cmake/mingw-w64-x86_64.cmake"; "$cxx" --version | head -1; } \
   | sha256sum | cut -c1-16)
 prefix=$cache/$key
 if [[ "${1:-}" == --prefix ]]; then
@@ -69,11 +73,11 @@ if [[ -f $prefix/.complete ]]; then
 fi
 
 start=$SECONDS
-cat <<EOF
+cat <<MESSAGE
 Windows libraries: none cached under $cache for recipe $key.
 Building them from Debian's sources with mingw-w64: about 35 minutes on two
 idle cores (gRPC is about half of it), once per recipe; later runs take seconds.
-EOF
+MESSAGE
 
 # Fixed paths for the work tree and the staging prefix: ccache then hits across
 # recipe changes. The finished prefix is moved to its keyed folder at the end.
@@ -175,16 +179,11 @@ cp /usr/$target/include/zlib.h /usr/$target/include/zconf.h "$stage/include/"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/share/licenses/zlib/copyright"
 
 step "openssl ${dir[openssl]##*-} (libraries only)"
-# What neither gRPC's TLS nor the program's digests and key files use: old
-# ciphers and digests, engines, DTLS, SRP, time stamps, certificate transparency.
-openssl_unused="no-engine no-legacy no-idea no-camellia no-seed no-bf no-cast no-rc2 no-rc4 no-rc5
-  no-md4 no-mdc2 no-whirlpool no-sm2 no-sm3 no-sm4 no-aria no-siphash no-srp no-ts no-ct no-comp
-  no-dtls no-srtp no-gost"
 mkdir -p "$work/build/openssl"
 (
   cd "$work/build/openssl"
   CC="${launcher:+ccache }$cc" AR=$target-ar RANLIB=$target-ranlib RC=$target-windres \
-    "${dir[openssl]}/Configure" mingw64 no-shared no-module no-tests $openssl_unused \
+    "${dir[openssl]}/Configure" mingw64 no-shared no-module no-tests \
     --prefix="$stage" --libdir=lib --openssldir="C:/Program Files/Common Files/SSL" $opt \
     >../openssl.log 2>&1
   nice -n 10 make -j "$jobs" build_libs >>../openssl.log 2>&1
@@ -218,7 +217,8 @@ cmake_lib protobuf "${dir[protobuf]}" -Dprotobuf_BUILD_TESTS=OFF -Dprotobuf_BUIL
 
 step "grpc ${dir[grpc]##*-} (C++ client only)"
 # Left out of the build and the install: the libraries without TLS, ALTS, the
-# error details and the code generators' support library.
+# error details and the code generators' support library; the program uses
+# none of them.
 python3 - "${dir[grpc]}/CMakeLists.txt" <<'EOF'
 import re, sys
 path = sys.argv[1]
@@ -229,6 +229,18 @@ for t in ["grpc_unsecure", "grpc++_unsecure", "grpc++_alts", "grpc++_error_detai
     assert n == 1, t
     text, n = re.subn(r"\n  install\(TARGETS %s EXPORT gRPCTargets\n.*?\n  \)\n" % e, "\n", text, flags=re.S)
     assert n == 1, t
+# The core library without xDS (its clients, resolvers, balancers, the RBAC
+# filter and the Envoy protocol code, about a third of its sources) and with
+# the registry that registers none of it, as the library without TLS has.
+start = text.index("\nadd_library(grpc\n")
+end = text.index("\n)\n", start)
+lines = text[start:end].split("\n")
+xds = re.compile(r"src/core/ext/xds/|lb_policy/xds/|resolver/xds/|google_c2p/|filters/rbac/"
+                 r"|upbdefs-generated/|upb-generated/envoy/")
+kept = [l.replace("grpc_plugin_registry_extra.cc", "grpc_plugin_registry_noextra.cc")
+        for l in lines if not xds.search(l)]
+assert len(lines) - len(kept) > 200
+text = text[:start] + "\n".join(kept) + text[end:]
 open(path, "w").write(text)
 EOF
 cmake_lib grpc "${dir[grpc]}" -DgRPC_INSTALL=ON -DgRPC_BUILD_TESTS=OFF -DgRPC_BUILD_CODEGEN=OFF \
@@ -298,3 +310,5 @@ rm -rf "$work"
 touch "$prefix/.complete"
 echo "Windows libraries built in $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s: $(du -sh "$prefix" | cut -f1)"
 echo "$prefix"
+exit 0
+}

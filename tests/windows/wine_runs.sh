@@ -101,21 +101,14 @@ wine_run() {
   rc=$?
 }
 
-# The recorded requests with what differs between two runs taken out (the
-# simulator's clock, the connection's own numbers, the client's platform).
+# The recorded requests, one a line, keys sorted: the two programs must send
+# the same methods, paths, headers and bodies in the same order.
 normalised_records() {
   python3 - "$1" <<'EOF'
 import json, sys
-drop = {"time", "ms", "at", "elapsed", "peer", "stream", "id", "started"}
-def clean(v):
-    if isinstance(v, dict):
-        return {k: clean(x) for k, x in sorted(v.items()) if k not in drop}
-    if isinstance(v, list):
-        return [clean(x) for x in v]
-    return v
 for line in open(sys.argv[1]):
     if line.strip():
-        print(json.dumps(clean(json.loads(line)), sort_keys=True))
+        print(json.dumps(json.loads(line), sort_keys=True))
 EOF
 }
 
@@ -145,8 +138,19 @@ row_doctor() {
   wine_run "$work/wine.out" doctor
   stop_sim
   tr -d '\r' <"$work/wine.out" >"$work/wine.txt"
-  [[ $rc == 0 ]] || fail "status $rc"
-  grep -qi 'fail' "$work/wine.txt" && fail "a check failed"
+  # Settings, the Credential Manager and the servers pass; only the
+  # workstation's own tools (git, the SSH key, the container tool) may be
+  # missing in a fresh wine prefix, and then the status is 1.
+  local line
+  for line in "✅ Host 127.0.0.1" "✅ devops server 127.0.0.1:30002 answers over plaintext" \
+              "✅ REST API 127.0.0.1 reachable"; do
+    grep -qF -- "$line" "$work/wine.txt" || fail "no line [$line]"
+  done
+  grep -qE '^✅ credential store' "$work/wine.txt" || fail "the credential store did not pass"
+  sed -n '/^Workstation/q;/❌/p' "$work/wine.txt" | grep -q . && fail "a check before the workstation's failed"
+  local want=0
+  grep -q '❌' "$work/wine.txt" && want=1
+  [[ $rc == "$want" ]] || fail "status $rc, not $want"
   [[ $row_ok == 1 ]] || sed 's/^/      /' "$work/wine.txt"
 }
 
