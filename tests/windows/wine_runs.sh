@@ -7,6 +7,9 @@
 #   records   both programs, each beside a fresh simulator, end with status 0
 #             and the simulators record the same requests
 #   doctor    the checks that pass on Windows pass, the program ends with 0
+#   pty       the program on wine's console in a pseudo-terminal: the login
+#             typed, the password typed without echo, the tenant chosen with
+#             the arrow keys; the job goes to that tenant
 #   ctrl-c    a log followed until Ctrl-C: the kill request is recorded, the
 #             program ends with status 1
 #   httpd     the download server hands out \download\prod\win\vorlasdk.zip of
@@ -33,6 +36,9 @@ promote=(promote --tenant 'Acme Stores' --cluster 'Development cluster' --env Qu
          --ignore-lock --pod-version 21032302 --yes -t "$token")
 follow=(dl --tenant 'Beta Retail' --cluster 'Development cluster' --env Integration --ms Settings
         --container settings-worker --yes -t "$token")
+# Login, password and tenant asked on wine's console, from a pseudo-terminal.
+asked=(promote --cluster 'Development cluster' --env Quality --ms Settings --ignore-lock
+       --pod-version 21032302 --yes)
 rows=(
   "version|same|--version"
   "help|same|--help"
@@ -41,6 +47,7 @@ rows=(
   "promote|records|${promote[*]@Q}"
   "follow-log|records|${follow[*]@Q}"
   "dl-ctrl-c|ctrl-c|${follow[*]@Q}"
+  "pty-login|pty|${asked[*]@Q}"
   "httpd|httpd|httpd"
   "clone|clone|"
 )
@@ -199,6 +206,58 @@ EOF
   [[ $rc == 1 ]] || fail "status $rc, not 1"
   grep -qF '"request":{"kill":"kill"}' "$work/record.jsonl" || fail "no kill request recorded"
   grep -qF 'Deployment Log is killed by the user' "$work/wine.out" || fail "no line for the kill:$(echo; tr -d '\r' <"$work/wine.out")"
+}
+
+row_pty() {
+  eval "set -- $1"
+  fresh_home "$profile"
+  start_sim "$work" || { fail "the simulator did not start"; return; }
+  python3 - "$work/screen" "$wine" "$windows_program" "$@" <<'EOF'
+import os, pty, re, select, sys, time
+screen_file, argv = sys.argv[1], sys.argv[2:]
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(argv[0], argv)
+raw = b""
+def text():
+    # wine's console draws through escape sequences; a cursor step right is a space.
+    t = raw.decode("utf-8", "replace")
+    t = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), t)
+    return re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", t).replace("\r", "")
+def read(seconds):
+    global raw
+    r, _, _ = select.select([fd], [], [], seconds)
+    if not r:
+        return False
+    try:
+        chunk = os.read(fd, 65536)
+    except OSError:
+        return None
+    raw += chunk
+    return bool(chunk)
+def answer(question, keys):
+    end = time.time() + 120
+    while question not in text():
+        if time.time() > end or read(1) is None:
+            open(screen_file, "w").write(text())
+            sys.exit("no [%s]" % question)
+    os.write(fd, keys)
+answer("Login:", b"mario.rossi@vorla.test\r")
+answer("Password:", b"try-me\r")
+answer("Choose a Tenant", b"\x1b[B\r")
+while read(5) is not None:
+    pass
+_, status = os.waitpid(pid, 0)
+open(screen_file, "w").write(text())
+sys.exit(os.waitstatus_to_exitcode(status))
+EOF
+  rc=$?
+  stop_sim
+  [[ $rc == 0 ]] || fail "status $rc:$(echo; tail -30 "$work/screen")"
+  grep -qF "try-me" "$work/screen" && fail "the password was echoed"
+  grep -qF "The job has been loaded successfully" "$work/screen" || fail "no job queued"
+  grep -F '/api/v4/devops/setJob' "$work/record.jsonl" | grep -qF '\"tenant\":\"ACME\"' ||
+    fail "the job did not go to the tenant chosen with the arrow key"
 }
 
 row_httpd() {
