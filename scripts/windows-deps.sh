@@ -177,6 +177,18 @@ mkdir -p "$stage/lib" "$stage/include" "$stage/share/licenses/zlib"
 cp /usr/$target/lib/libz.a "$stage/lib/"
 cp /usr/$target/include/zlib.h /usr/$target/include/zconf.h "$stage/include/"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/share/licenses/zlib/copyright"
+# libgit2's pkg-config file requires zlib's, which the mingw package lacks.
+mkdir -p "$stage/lib/pkgconfig"
+cat >"$stage/lib/pkgconfig/zlib.pc" <<PC
+prefix=$stage
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: zlib
+Description: zlib compression library
+Version: 1.2.13
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+PC
 
 step "openssl ${dir[openssl]##*-} (libraries only)"
 mkdir -p "$work/build/openssl"
