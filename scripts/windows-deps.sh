@@ -13,7 +13,7 @@
 # program links is built: the gRPC C++ client (no code generators, no other
 # languages, no "unsecure", ALTS or error-details libraries), protobuf's
 # libraries, curl for HTTP and HTTPS through Schannel, libgit2 (WinHTTP, SSH
-# through libssh2 with WinCNG), OpenSSL's libraries; no tests, no examples, no
+# through libssh2), OpenSSL's libraries; no tests, no examples, no
 # documentation, no debug information. Each library's licence texts go to
 # share/licenses/<library>/ for the package.
 #
@@ -76,7 +76,8 @@ start=$SECONDS
 cat <<MESSAGE
 Windows libraries: none cached under $cache for recipe $key.
 Building them from Debian's sources with mingw-w64: about 35 minutes on two
-idle cores (gRPC is about half of it), once per recipe; later runs take seconds.
+idle cores (about 65 CPU-minutes, gRPC half of them), far longer on a busy
+machine; once per recipe, later runs take seconds. The prefix is about 55 MB.
 MESSAGE
 
 # Fixed paths for the work tree and the staging prefix: ccache then hits across
@@ -265,8 +266,8 @@ cmake_lib grpc "${dir[grpc]}" -DgRPC_INSTALL=ON -DgRPC_BUILD_TESTS=OFF -DgRPC_BU
   -DOPENSSL_ROOT_DIR="$stage" -DOPENSSL_USE_STATIC_LIBS=ON -DZLIB_ROOT="$stage" \
   -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include" -DCMAKE_CXX_STANDARD=17
 
-step "libssh2 ${dir[libssh2]##*-} (WinCNG)"
-cmake_lib libssh2 "${dir[libssh2]}" -DCRYPTO_BACKEND=WinCNG -DBUILD_EXAMPLES=OFF \
+step "libssh2 ${dir[libssh2]##*-} (OpenSSL: WinCNG in 1.10 has no ed25519 or ECDSA)"
+cmake_lib libssh2 "${dir[libssh2]}" -DCRYPTO_BACKEND=OpenSSL -DOPENSSL_ROOT_DIR="$stage" -DOPENSSL_USE_STATIC_LIBS=ON -DBUILD_EXAMPLES=OFF \
   -DENABLE_ZLIB_COMPRESSION=OFF
 
 step "http-parser ${dir[http-parser]##*-}"

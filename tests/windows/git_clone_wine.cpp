@@ -75,6 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WineCloneCase{"RefusedKey", "id_other", true, "feature", "the server refused the key "},
                       WineCloneCase{"UnknownHost", "id_ed25519", false, "feature", "the host key of 127.0.0.1 is not in "},
                       WineCloneCase{"AbsentBranch", "id_ed25519", true, "nowhere", "nowhere"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

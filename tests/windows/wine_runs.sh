@@ -145,16 +145,18 @@ row_doctor() {
   wine_run "$work/wine.out" doctor
   stop_sim
   tr -d '\r' <"$work/wine.out" >"$work/wine.txt"
-  # Settings, the Credential Manager and the servers pass; only the
-  # workstation's own tools (git, the SSH key, the container tool) may be
-  # missing in a fresh wine prefix, and then the status is 1.
+  # Settings, the Credential Manager and the servers pass; only a remembered
+  # login and the workstation's own tools (git, the SSH key, the container
+  # tool) may be missing in a fresh wine prefix, and then the status is 1.
   local line
   for line in "✅ Host 127.0.0.1" "✅ devops server 127.0.0.1:30002 answers over plaintext" \
               "✅ REST API 127.0.0.1 reachable"; do
     grep -qF -- "$line" "$work/wine.txt" || fail "no line [$line]"
   done
-  grep -qE '^✅ credential store' "$work/wine.txt" || fail "the credential store did not pass"
-  sed -n '/^Workstation/q;/❌/p' "$work/wine.txt" | grep -q . && fail "a check before the workstation's failed"
+  grep -qF '✅ credential store reachable' "$work/wine.txt" || fail "the Credential Manager did not answer"
+  # A fresh prefix remembers no login yet: the one failure allowed before the workstation's.
+  sed -n '/^Workstation/q;/❌/p' "$work/wine.txt" | grep -v 'no login remembered' | grep -q . &&
+    fail "a check before the workstation's failed"
   local want=0
   grep -q '❌' "$work/wine.txt" && want=1
   [[ $rc == "$want" ]] || fail "status $rc, not $want"
@@ -211,6 +213,8 @@ EOF
 row_pty() {
   eval "set -- $1"
   fresh_home "$profile"
+  # No login remembered: wine keeps the Credential Manager's entries in its registry.
+  "$wine" reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
   start_sim "$work" || { fail "the simulator did not start"; return; }
   python3 - "$work/screen" "$wine" "$windows_program" "$@" <<'EOF'
 import os, pty, re, select, sys, time
@@ -255,7 +259,7 @@ EOF
   stop_sim
   [[ $rc == 0 ]] || fail "status $rc:$(echo; tail -30 "$work/screen")"
   grep -qF "try-me" "$work/screen" && fail "the password was echoed"
-  grep -qF "The job has been loaded successfully" "$work/screen" || fail "no job queued"
+  grep -qF "The job has been loaded successfully" "$work/screen" || fail "no job queued:$(echo; tail -30 "$work/screen")"
   grep -F '/api/v4/devops/setJob' "$work/record.jsonl" | grep -qF '\"tenant\":\"ACME\"' ||
     fail "the job did not go to the tenant chosen with the arrow key"
 }
