@@ -16,7 +16,7 @@ if(DEFINED CACHE{vorla_windows_deps_used} AND NOT vorla_windows_deps_used STREQU
   get_cmake_property(vorla_cached CACHE_VARIABLES)
   foreach(name IN LISTS vorla_cached)
     string(FIND "${${name}}" "${vorla_windows_deps_used}" at)
-    if(at GREATER_EQUAL 0)
+    if(at GREATER_EQUAL 0 OR name MATCHES "^__pkg_config_checked_")
       unset(${name} CACHE)
     endif()
   endforeach()

@@ -60,7 +60,8 @@ export WINEPREFIX=$windows_build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="ms
 export HOME=$windows_build/wine-home
 mkdir -p "$HOME"
 runs=$(mktemp -d "$windows_build/wine-runs.XXXXXX")
-trap 'rm -rf "$runs"' EXIT
+chmod 755 "$runs"  # sshd's git account reads its home below it
+[[ -n ${VORLA_WINE_RUNS_KEEP:-} ]] || trap 'rm -rf "$runs"' EXIT
 for f in "$sim" "$linux_program" "$windows_program"; do
   [[ -x $f ]] || { echo "wine_runs.sh: no $f" >&2; exit 2; }
 done
@@ -216,7 +217,8 @@ row_pty() {
   # No login remembered: wine keeps the Credential Manager's entries in its registry.
   "$wine" reg delete 'HKCU\Software\Wine\Credential Manager' /f >/dev/null 2>&1
   start_sim "$work" || { fail "the simulator did not start"; return; }
-  python3 - "$work/screen" "$wine" "$windows_program" "$@" <<'EOF'
+  # An interactive promote tells the chat service: the simulator plays it.
+  VORLA_TELEGRAM_API=http://127.0.0.1 python3 - "$work/screen" "$wine" "$windows_program" "$@" <<'EOF'
 import os, pty, re, select, sys, time
 screen_file, argv = sys.argv[1], sys.argv[2:]
 pid, fd = pty.fork()
