@@ -29,6 +29,9 @@ packages=(
   ccache
   # the Windows cross-build and its tests under wine
   g++-mingw-w64-x86-64-posix wine64
+  # scripts/windows-deps.sh: Debian's sources of the Windows libraries, built with
+  # mingw-w64 (zlib comes built; re2's Unicode tables come from unicode-data)
+  ninja-build python3 perl libz-mingw-w64-dev unicode-data zip
 )
 
 missing=()

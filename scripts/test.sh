@@ -58,20 +58,20 @@ run_thread_suite() {
   echo "ThreadSanitizer stage (build and tests): $((SECONDS - start)) s"
 }
 
-# The Windows platform layer and the layers above it that need no outside
-# library, cross-compiled with mingw-w64 and tested under wine in a throw-away
-# prefix inside the build folder (never the user's own), with a home of its own
-# there too (wine links the prefix's Documents and Desktop to the home). The
-# Credential Manager tests write to that prefix only, so they are switched on here.
+# The whole Windows program, cross-compiled with mingw-w64 against the libraries
+# that scripts/windows-deps.sh builds from Debian's sources (cached outside the
+# checkout), packaged as vorlasdk.zip, its unit tests and the runs against the
+# Linux simulator under wine, in a throw-away prefix inside the build folder
+# (never the user's own), with a home of its own there too (wine links the
+# prefix's Documents and Desktop to the home). The Credential Manager tests
+# write to that prefix only, so they are switched on here.
 run_windows_suite() {
   local dir=build-windows start=$SECONDS
-  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DVORLA_WERROR=ON "${launcher[@]}" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  scripts/build-windows.sh "$dir" -DVORLA_HOST_BUILD="$PWD/build"
   mkdir -p "$dir/wine-home"
   HOME="$PWD/$dir/wine-home" WINEPREFIX="$PWD/$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     VORLA_TEST_CREDENTIAL_MANAGER=1 ctest --test-dir "$dir" --verbose
-  echo "Windows stage (cross build and wine tests): $((SECONDS - start)) s"
+  echo "Windows stage (libraries, cross build, package, wine tests): $((SECONDS - start)) s"
 }
 
 # The layers first: it takes a second, the builds take minutes.
@@ -79,7 +79,8 @@ scripts/check-layers.sh
 
 run_suite build Release
 (cd build && cpack >/dev/null && ls vorlasdk_25050902_*.deb vorlasdk-25050902-*.tar.gz)
-if [[ "${VORLA_SKIP_WINDOWS:-0}" != 1 ]]; then
+# CI never leaves the Windows stage out.
+if [[ "${VORLA_SKIP_WINDOWS:-0}" != 1 || "${CI:-}" == true ]]; then
   run_windows_suite
 fi
 # The parsers of outside bytes under libFuzzer, a short fixed time each.
