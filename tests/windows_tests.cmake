@@ -10,6 +10,8 @@ file(GLOB vorla_windows_test_sources CONFIGURE_DEPENDS
 list(FILTER vorla_windows_test_sources EXCLUDE REGEX "/unit/child_process_test\\.cpp$")
 # a pipe, poll and SIGPIPE around the shared status line
 list(FILTER vorla_windows_test_sources EXCLUDE REGEX "/unit/shared_line_test\\.cpp$")
+# POSIX sockets (Windows: windows/socket_watch_win32_test.cpp)
+list(FILTER vorla_windows_test_sources EXCLUDE REGEX "/unit/socket_watch_test\\.cpp$")
 # a pseudo-terminal, which Windows has no counterpart of here
 list(FILTER vorla_windows_test_sources EXCLUDE REGEX "/unit/terminal_session_test\\.cpp$")
 set(vorla_windows_support_sources

@@ -1,7 +1,9 @@
 // The doctor's pure rules: the git host setting, how findings and addresses
 // are printed, and how far the tool's file is hashed.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,7 @@ TEST(DoctorRules, AddressesShowNeitherUserInformationNorQueryNorFragment) {
   for (const auto& [address, shown] : cases) EXPECT_EQ(shownAddress(address), shown) << address;
 }
 
+#ifndef _WIN32  // a FIFO and /dev/zero
 // The tool's file is hashed only as a regular file, up to a size, until a deadline.
 TEST(DoctorRules, TheToolIsHashedWithinItsBounds) {
   namespace fs = std::filesystem;
@@ -115,6 +118,7 @@ TEST(DoctorRules, TheToolIsHashedWithinItsBounds) {
     EXPECT_EQ(digest.ok() ? digest.value() : digest.error(), c.expected) << c.name;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace vorla::doctor

@@ -43,6 +43,7 @@ const std::string kOddValues[] = {
     "0x41\x0b\x0c\x08\x00",
 };
 
+#ifndef _WIN32  // bash, which the Windows test machine has not
 // What bash reads back from a word, run as `printf %s WORD` (the script
 // itself quoted for the sh that popen starts).
 std::string readByBash(const std::string& word) {
@@ -65,6 +66,7 @@ TEST(ShellWordTest, BashReadsBackEveryByteAndTheTerminalGetsNoControl) {
   EXPECT_EQ(shellWord("a\xff\xc3"), "$'a\\xff\\xc3'");
   EXPECT_EQ(readByBash(shellWord("a\xff\xc3")), "a\xff\xc3");
 }
+#endif
 
 // PowerShell as it reads one argument of a native command: a bare word, a
 // single-quoted string (', and the typographic single quotes, doubled stand
