@@ -221,7 +221,12 @@ TEST(RerunLineTest, PrintedOnlyOnATerminalAfterAQuestion) {
   struct Case {
     bool terminal, asked;
     const char* out;
-  } cases[] = {{true, true, "Run it again without questions: vorlasdk envstatus --env $'a\\x0ab'\n"},
+  } cases[] = {{true, true,
+#ifdef _WIN32  // the Windows console's line is PowerShell's
+                "Run it again without questions: vorlasdk envstatus --env \"a`nb\"\n"},
+#else
+                "Run it again without questions: vorlasdk envstatus --env $'a\\x0ab'\n"},
+#endif
                {false, true, ""},
                {true, false, ""}};
   for (const auto& c : cases) {
