@@ -47,8 +47,11 @@ run_suite() {
 # tests/CMakeLists.txt). Any report fails its test; tests/tsan.supp lists what
 # the uninstrumented libraries cause.
 # A client that must read a steady 640 KB/s cannot hold that rate instrumented;
-# the same server code is checked by the slower readers of that table.
-tsan_excluded='SteadyAt640KBps'
+# the same server code is checked by the slower readers of that table. A clone
+# killed at "Cloning:" runs in a child forked from the threaded test process,
+# and that child starts threads of its own, which the sanitizer does not
+# support after a fork (the same exit path runs in the other tests here).
+tsan_excluded='SteadyAt640KBps|ACloneKilledAtCloningLeavesNoPartialFolder'
 run_thread_suite() {
   local dir=build-tsan start=$SECONDS
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_WERROR=ON -DVORLA_TSAN=ON "${launcher[@]}" >/dev/null
