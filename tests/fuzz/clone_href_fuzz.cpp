@@ -14,11 +14,15 @@ namespace {
 
 using nlohmann::json;
 
-void checkFailure(const vorla::util::Result<std::string>& result) {
+// The failure may quote the reply, so the library's words count only when the
+// reply itself does not hold them.
+void checkFailure(const vorla::util::Result<std::string>& result, const std::string& body) {
   if (result.ok()) return;
   const std::string prefix = "cannot read the git host's repository reply: ";
   if (result.error().rfind(prefix, 0) != 0) __builtin_trap();
-  if (result.error().find("[json.exception") != std::string::npos) __builtin_trap();
+  const std::string libraryWords = "[json.exception";
+  if (result.error().find(libraryWords) != std::string::npos && body.find(libraryWords) == std::string::npos)
+    __builtin_trap();
 }
 
 json link(FuzzedDataProvider& in) {
@@ -31,7 +35,7 @@ json link(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);
   const auto raw = vorla::scm::decodeCloneHref(body);
-  checkFailure(raw);
+  checkFailure(raw, body);
   if (raw.ok() && !raw.value().empty()) {
     // The address taken is the first link's, as a plain reading finds it.
     const json doc = json::parse(body, nullptr, false);
@@ -59,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same links with the first of another type: a failure, not the second.
   if (count > 1) {
     reply["links"]["clone"][0]["href"] = in.ConsumeIntegral<int64_t>();
-    const auto mistyped = vorla::scm::decodeCloneHref(reply.dump());
+    const std::string mistypedText = reply.dump();
+    const auto mistyped = vorla::scm::decodeCloneHref(mistypedText);
     if (mistyped.ok()) __builtin_trap();
-    checkFailure(mistyped);
+    checkFailure(mistyped, mistypedText);
   }
   return 0;
 }
